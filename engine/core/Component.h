@@ -1,0 +1,129 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <type_traits>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+namespace bw {
+
+class SceneObject;
+class Transform;
+class Engine;
+class Collider;
+struct Collision;
+struct ControllerColliderHit;
+
+using RoutineId = uint64_t;
+
+// Which per-frame callbacks a component type overrides; lets the engine skip the rest.
+enum CallbackMask : unsigned {
+    kCallsUpdate = 1u << 0,
+    kCallsLateUpdate = 1u << 1,
+    kCallsFixedUpdate = 1u << 2,
+};
+
+// Behaviour attached to a scene object. The engine calls, in this order over a component's
+// life: Awake (once, when its object is first active), OnEnable, Start (once, before the first
+// Update), then every frame FixedUpdate (per physics step), Update and LateUpdate, and
+// finally OnDisable and OnDestroy.
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    SceneObject* gameObject() const { return owner_; }
+    Transform& transform() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(const std::string& t) const { return tag() == t; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+
+    // The registered type name ("GameManager", "UIText", ...).
+    const std::string& typeName() const { return typeName_; }
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnControllerColliderHit(const ControllerColliderHit& /*hit*/) {}
+
+    // Delayed routines: owned by this component, ended when it is destroyed or its object is
+    // deactivated. A routine runs synchronously up to its first wait.
+    RoutineId StartCoroutine(Routine routine);
+    void StopCoroutine(RoutineId id);
+    void StopAllCoroutines();
+
+    // Steps scheduled by name on the game clock (scaled time); they end with the component.
+    void Invoke(const std::string& name, double delay, std::function<void()> step);
+    void InvokeRepeating(const std::string& name, double delay, double rate,
+                         std::function<void()> step);
+    void CancelInvoke(const std::string& name);
+    void CancelInvoke();
+    bool IsInvoking(const std::string& name) const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Engine-internal state; game code does not touch these.
+    struct State {
+        bool awoken = false;
+        bool started = false;
+        bool startQueued = false;
+        bool destroyed = false;
+        bool onEnableCalled = false;
+        bool tornDown = false;
+        unsigned callbacks = 0;
+        uint64_t order = 0;
+    };
+    State& engineState() { return state_; }
+    const State& engineState() const { return state_; }
+    inline bool runnable() const;  // alive, enabled and active in hierarchy
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    std::string typeName_;
+    State state_;
+};
+
+template <class T>
+constexpr unsigned CallbackMaskOf() {
+    unsigned m = 0;
+    if constexpr (requires { &T::Update; }) {
+        if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kCallsUpdate;
+    } else {
+        m |= kCallsUpdate;
+    }
+    if constexpr (requires { &T::LateUpdate; }) {
+        if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kCallsLateUpdate;
+    } else {
+        m |= kCallsLateUpdate;
+    }
+    if constexpr (requires { &T::FixedUpdate; }) {
+        if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+            m |= kCallsFixedUpdate;
+    } else {
+        m |= kCallsFixedUpdate;
+    }
+    return m;
+}
+
+}  // namespace bw

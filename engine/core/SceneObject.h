@@ -1,0 +1,131 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+namespace bw {
+
+class Scene;
+
+// A node of a scene: name, tag, layer, an own active flag, a transform, children and
+// components. Owned by its parent (or its scene when it is a root).
+class SceneObject : public Object {
+public:
+    explicit SceneObject(std::string name = "GameObject");
+    ~SceneObject() override;
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool value);
+    bool CompareTag(const std::string& t) const { return tag == t; }
+
+    SceneObject* parent() const { return parent_; }
+    size_t childCount() const { return children_.size(); }
+    SceneObject* child(size_t index) const {
+        return index < children_.size() ? children_[index].get() : nullptr;
+    }
+    SceneObject* firstChild() const { return child(0); }
+    const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
+    // Moves this object under `parent` (nullptr: to the root of its scene).
+    void SetParent(SceneObject* parent, bool worldPositionStays = true);
+    Scene* scene() const { return scene_; }
+
+    // "/Root/Child/Grandchild".
+    std::string path() const;
+    // A descendant by relative path "Child/Grandchild" (inactive ones included).
+    SceneObject* Find(std::string_view relativePath) const;
+    SceneObject* FindChild(std::string_view childName) const;
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_)
+            if (!c->engineState().destroyed)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (!c->engineState().destroyed)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (const auto& ch : children_)
+            if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (auto* t : GetComponents<T>())
+            out.push_back(t);
+        for (const auto& ch : children_)
+            ch->GetComponentsInChildren<T>(out, includeInactive);
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const SceneObject* o = this; o; o = o->parent_)
+            if (auto* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        AttachComponent(std::move(c), CallbackMaskOf<T>(), "");
+        return raw;
+    }
+    // Used by the scene loader, which knows the type only by name.
+    Component* AttachComponent(std::unique_ptr<Component> c, unsigned callbacks,
+                               const std::string& typeName);
+
+    // Engine-internal.
+    void SetSceneRecursive(Scene* s);
+    std::unique_ptr<SceneObject> DetachChild(SceneObject* child);
+    void AdoptChild(std::unique_ptr<SceneObject> child);
+    void UpdateActiveInHierarchy(bool parentActive, std::vector<SceneObject*>* changed);
+    bool destroyed() const { return destroyed_; }
+    void MarkDestroyedRecursive();
+
+private:
+    friend class Scene;
+    friend class Engine;
+    Transform transform_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyed_ = false;
+    SceneObject* parent_ = nullptr;
+    Scene* scene_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+inline bool Component::runnable() const {
+    return !state_.destroyed && enabled_ && owner_ && owner_->activeInHierarchy();
+}
+
+template <class T>
+T* Component::GetComponent() const {
+    return owner_ ? owner_->GetComponent<T>() : nullptr;
+}
+
+}  // namespace bw

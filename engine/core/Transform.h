@@ -1,0 +1,70 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace bw {
+
+class SceneObject;
+
+// Position, rotation and scale of a scene object, local to its parent. Axes: +X right, +Y up,
+// +Z forward. Euler angles are degrees, applied Z, then X, then Y (yaw last), each in [0, 360).
+class Transform {
+public:
+    explicit Transform(SceneObject* owner) : owner_(owner) {}
+
+    SceneObject* gameObject() const { return owner_; }
+    Transform* parent() const;
+    int childCount() const;
+    Transform* GetChild(int index) const;
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+
+    glm::vec3 localPosition{0.0f};
+    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale{1.0f};
+
+    glm::vec3 position() const;
+    void setPosition(const glm::vec3& world);
+    glm::quat rotation() const;
+    void setRotation(const glm::quat& world);
+    glm::vec3 eulerAngles() const;
+    void setEulerAngles(const glm::vec3& degrees);
+    glm::vec3 localEulerAngles() const;
+    void setLocalEulerAngles(const glm::vec3& degrees);
+    glm::vec3 lossyScale() const;
+
+    glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+    glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+    // Turns so that forward points at `target`, keeping `worldUp` as up as far as possible.
+    void LookAt(const glm::vec3& target, const glm::vec3& worldUp = {0, 1, 0});
+    void Translate(const glm::vec3& worldDelta) { setPosition(position() + worldDelta); }
+    void Rotate(const glm::vec3& eulerDegrees);  // in local space
+
+    glm::vec3 TransformPoint(const glm::vec3& local) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+    glm::vec3 TransformDirection(const glm::vec3& local) const { return rotation() * local; }
+    glm::vec3 InverseTransformDirection(const glm::vec3& world) const {
+        return glm::inverse(rotation()) * world;
+    }
+
+    glm::mat4 localMatrix() const;
+    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+    // Bumped whenever this transform's local values change through a setter; the physics
+    // layer uses it to notice moves made by game code.
+    unsigned version() const { return version_; }
+    void Touch() { ++version_; }
+
+    // Euler conversion with the engine's convention, for callers without a transform.
+    static glm::quat FromEuler(const glm::vec3& degrees);
+    static glm::vec3 ToEuler(const glm::quat& q);
+
+private:
+    SceneObject* owner_;
+    unsigned version_ = 0;
+};
+
+}  // namespace bw
