@@ -42,6 +42,8 @@ public:
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
+    // Sets the flag without callbacks (scene building).
+    void InitEnabled(bool on) { enabled_ = on; }
     bool isActiveAndEnabled() const;
 
     // The registered type name ("GameManager", "UIText", ...).

@@ -136,7 +136,7 @@ SceneObject* SceneObject::Find(std::string_view rel) const {
 }
 
 Component* SceneObject::AttachComponent(std::unique_ptr<Component> c, unsigned callbacks,
-                                        const std::string& typeName) {
+                                        const std::string& typeName, bool notifyEngine) {
     Component* raw = c.get();
     raw->owner_ = this;
     raw->typeName_ = typeName.empty() ? Demangle(typeid(*raw).name()) : typeName;
@@ -146,7 +146,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> c, unsigned c
         raw->state_.destroyed = true;
         return raw;
     }
-    if (Engine::HasCurrent()) Engine::Current().OnComponentAttached(raw);
+    if (notifyEngine && Engine::HasCurrent()) Engine::Current().OnComponentAttached(raw);
     return raw;
 }
 

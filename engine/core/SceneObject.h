@@ -95,8 +95,11 @@ public:
         return raw;
     }
     // Used by the scene loader, which knows the type only by name.
+    // `notifyEngine` false keeps the component out of the engine (scene validation).
     Component* AttachComponent(std::unique_ptr<Component> c, unsigned callbacks,
-                               const std::string& typeName);
+                               const std::string& typeName, bool notifyEngine = true);
+    // Sets the own active flag without callbacks or trace (scene building).
+    void InitActive(bool value) { activeSelf_ = value; }
 
     // Engine-internal.
     void SetSceneRecursive(Scene* s);

@@ -1,0 +1,380 @@
+#include "engine/scene/SceneLoader.h"
+
+#include <cctype>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "engine/core/Engine.h"
+#include "engine/core/JsonGuard.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/scene/LoadContext.h"
+#include "engine/scene/Reflection.h"
+
+namespace bw {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr int kMaxPrefabDepth = 16;
+
+struct LoaderState {
+    std::string scenesDir = std::string(BELLWOOD_SOURCE_DIR) + "/assets/scenes";
+    std::string prefabsDir = std::string(BELLWOOD_SOURCE_DIR) + "/assets/prefabs";
+    std::map<std::string, Json> validated;
+};
+
+LoaderState& State() {
+    static LoaderState s;
+    return s;
+}
+
+bool SafeName(const std::string& n) {
+    if (n.empty() || n.size() > 128) return false;
+    for (char c : n)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' '))
+            return false;
+    return true;
+}
+
+const std::set<std::string> kObjectKeys = {"name",     "tag",   "layer",      "active",  "position",
+                                           "rotation", "scale", "components", "children"};
+
+// ---------------------------------------------------------------- prefab expansion
+
+bool Expand(const Json& spec, Json& out, const std::string& where, int depth,
+            std::vector<std::string>& stack, LoadContext& ctx);
+
+bool MergeInto(Json& base, const Json& over, const std::string& where, int depth,
+               std::vector<std::string>& stack, LoadContext& ctx) {
+    for (auto it = over.begin(); it != over.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "prefab") continue;
+        if (key == "components") {
+            if (!it->is_array()) return ctx.FailAt(where, "components", "expected an array");
+            if (!base.contains("components")) base["components"] = Json::array();
+            std::vector<bool> used(base["components"].size(), false);
+            for (const auto& comp : *it) {
+                if (!comp.is_object() || !comp.contains("type") || !comp["type"].is_string())
+                    return ctx.FailAt(where, "components", "each component needs a \"type\"");
+                bool merged = false;
+                for (size_t i = 0; i < base["components"].size(); ++i) {
+                    auto& bc = base["components"][i];
+                    if (!used[i] && bc.is_object() && bc.value("type", "") == comp["type"]) {
+                        for (auto f = comp.begin(); f != comp.end(); ++f)
+                            bc[f.key()] = f.value();
+                        used[i] = true;
+                        merged = true;
+                        break;
+                    }
+                }
+                if (!merged) base["components"].push_back(comp);
+            }
+        } else if (key == "children") {
+            if (!it->is_array()) return ctx.FailAt(where, "children", "expected an array");
+            if (!base.contains("children")) base["children"] = Json::array();
+            for (const auto& child : *it) {
+                Json expanded;
+                if (!Expand(child, expanded, where, depth, stack, ctx)) return false;
+                base["children"].push_back(std::move(expanded));
+            }
+        } else if (key == "overrides") {
+            if (!it->is_object()) return ctx.FailAt(where, "overrides", "expected an object");
+            for (auto o = it->begin(); o != it->end(); ++o) {
+                Json* target = &base;
+                std::string rel = o.key();
+                size_t pos = 0;
+                while (pos <= rel.size()) {
+                    size_t slash = rel.find('/', pos);
+                    std::string seg = rel.substr(
+                        pos, slash == std::string::npos ? std::string::npos : slash - pos);
+                    pos = slash == std::string::npos ? rel.size() + 1 : slash + 1;
+                    if (seg.empty()) continue;
+                    Json* next = nullptr;
+                    if (target->contains("children") && (*target)["children"].is_array())
+                        for (auto& ch : (*target)["children"])
+                            if (ch.is_object() && ch.value("name", "") == seg) {
+                                if (next)
+                                    return ctx.FailAt(where, "overrides",
+                                                      "ambiguous child '" + seg + "'");
+                                next = &ch;
+                            }
+                    if (!next)
+                        return ctx.FailAt(where, "overrides",
+                                          "the prefab has no child '" + rel + "'");
+                    target = next;
+                }
+                if (!o->is_object())
+                    return ctx.FailAt(where, "overrides", "expected an object for '" + rel + "'");
+                if (!MergeInto(*target, *o, where + "/" + rel, depth, stack, ctx)) return false;
+            }
+        } else {
+            base[key] = it.value();
+        }
+    }
+    return true;
+}
+
+bool Expand(const Json& spec, Json& out, const std::string& parentPath, int depth,
+            std::vector<std::string>& stack, LoadContext& ctx) {
+    if (!spec.is_object()) return ctx.FailAt(parentPath, "", "an object must be a JSON object");
+    std::string name = spec.contains("name") && spec["name"].is_string()
+                           ? spec["name"].get<std::string>()
+                           : std::string("?");
+    std::string where = parentPath + "/" + name;
+    if (!spec.contains("prefab")) {
+        out = Json::object();
+        for (auto it = spec.begin(); it != spec.end(); ++it) {
+            if (it.key() == "children") {
+                if (!it->is_array()) return ctx.FailAt(where, "children", "expected an array");
+                out["children"] = Json::array();
+                for (const auto& child : *it) {
+                    Json expanded;
+                    if (!Expand(child, expanded, where, depth, stack, ctx)) return false;
+                    out["children"].push_back(std::move(expanded));
+                }
+            } else if (it.key() == "overrides") {
+                return ctx.FailAt(where, "overrides", "only a prefab instance has overrides");
+            } else {
+                out[it.key()] = it.value();
+            }
+        }
+        return true;
+    }
+    if (!spec["prefab"].is_string()) return ctx.FailAt(where, "prefab", "expected a prefab name");
+    std::string prefab = spec["prefab"].get<std::string>();
+    if (!SafeName(prefab)) return ctx.FailAt(where, "prefab", "bad prefab name '" + prefab + "'");
+    if (depth >= kMaxPrefabDepth)
+        return ctx.FailAt(where, "prefab",
+                          "prefabs nested deeper than " + std::to_string(kMaxPrefabDepth));
+    for (const auto& s : stack)
+        if (s == prefab)
+            return ctx.FailAt(where, "prefab", "prefab '" + prefab + "' contains itself");
+    std::string why;
+    std::string path = State().prefabsDir + "/" + prefab + ".json";
+    Json doc = ReadJsonFile(path, why);
+    if (doc.is_discarded())
+        return ctx.FailAt(where, "prefab", "prefab '" + prefab + "' can't be read: " + why);
+    stack.push_back(prefab);
+    LoadContext sub;
+    sub.file = path;
+    Json base;
+    if (!Expand(doc, base, "", depth + 1, stack, sub)) {
+        stack.pop_back();
+        return ctx.FailAt(where, "prefab", sub.error);
+    }
+    stack.pop_back();
+    if (!MergeInto(base, spec, where, depth, stack, ctx)) return false;
+    out = std::move(base);
+    return true;
+}
+
+// ---------------------------------------------------------------- building
+
+bool ReadVec3(const Json& j, glm::vec3& v, LoadContext& ctx) {
+    return FieldCodec<glm::vec3>::Read(j, v, nullptr, ctx);
+}
+
+bool BuildObject(const Json& spec, Scene& scene, SceneObject* parent, bool attach,
+                 LoadContext& ctx) {
+    std::string parentPath = parent ? parent->path() : "";
+    if (!spec.contains("name") || !spec["name"].is_string() ||
+        spec["name"].get<std::string>().empty())
+        return ctx.FailAt(parentPath + "/?", "name", "every object needs a non-empty \"name\"");
+    std::string name = spec["name"].get<std::string>();
+    if (name.find('/') != std::string::npos || name.find('#') != std::string::npos)
+        return ctx.FailAt(parentPath + "/" + name, "name", "a name can't contain '/' or '#'");
+    SceneObject* obj = scene.CreateObject(name, parent);
+    ctx.objectPath = obj->path();
+    ctx.field.clear();
+    for (auto it = spec.begin(); it != spec.end(); ++it)
+        if (!kObjectKeys.count(it.key())) {
+            ctx.field = it.key();
+            return ctx.Fail("unknown object member '" + it.key() + "'");
+        }
+    if (spec.contains("tag")) {
+        ctx.field = "tag";
+        if (!FieldCodec<std::string>::Read(spec["tag"], obj->tag, obj, ctx)) return false;
+    }
+    if (spec.contains("layer")) {
+        ctx.field = "layer";
+        if (!FieldCodec<int>::Read(spec["layer"], obj->layer, obj, ctx)) return false;
+        if (obj->layer < 0 || obj->layer > 31) return ctx.Fail("a layer is 0 to 31");
+    }
+    if (spec.contains("active")) {
+        ctx.field = "active";
+        bool a = true;
+        if (!FieldCodec<bool>::Read(spec["active"], a, obj, ctx)) return false;
+        obj->InitActive(a);
+    }
+    Transform& t = obj->transform();
+    if (spec.contains("position")) {
+        ctx.field = "position";
+        if (!ReadVec3(spec["position"], t.localPosition, ctx)) return false;
+    }
+    if (spec.contains("rotation")) {
+        ctx.field = "rotation";
+        glm::vec3 e{0};
+        if (!ReadVec3(spec["rotation"], e, ctx)) return false;
+        t.localRotation = Transform::FromEuler(e);
+    }
+    if (spec.contains("scale")) {
+        ctx.field = "scale";
+        if (!ReadVec3(spec["scale"], t.localScale, ctx)) return false;
+    }
+    if (spec.contains("components")) {
+        const Json& comps = spec["components"];
+        ctx.field = "components";
+        if (!comps.is_array()) return ctx.Fail("expected an array");
+        for (const auto& cj : comps) {
+            ctx.objectPath = obj->path();
+            ctx.field = "components";
+            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                return ctx.Fail("each component needs a \"type\"");
+            std::string type = cj["type"].get<std::string>();
+            const TypeInfo* info = ComponentRegistry::Get().Find(type);
+            if (!info) {
+                ctx.field = type;
+                return ctx.Fail("unknown component type '" + type + "'");
+            }
+            if (!info->create) {
+                ctx.field = type;
+                return ctx.Fail("component type '" + type + "' can't be created from a file");
+            }
+            Component* c =
+                obj->AttachComponent(info->create(), info->callbacks, info->name, attach);
+            for (auto f = cj.begin(); f != cj.end(); ++f) {
+                if (f.key() == "type") continue;
+                ctx.field = type + "." + f.key();
+                if (f.key() == "enabled") {
+                    if (!f->is_boolean()) return ctx.Fail("expected true or false");
+                    c->InitEnabled(f->get<bool>());
+                    continue;
+                }
+                const FieldInfo* field = info->FindField(f.key());
+                if (!field) return ctx.Fail("unknown field '" + f.key() + "'");
+                if (!field->read(*c, f.value(), ctx)) return false;
+            }
+        }
+    }
+    if (spec.contains("children")) {
+        ctx.field = "children";
+        if (!spec["children"].is_array()) return ctx.Fail("expected an array");
+        for (const auto& child : spec["children"])
+            if (!BuildObject(child, scene, obj, attach, ctx)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void SceneLoader::SetDirectories(const std::string& scenesDir, const std::string& prefabsDir) {
+    State().scenesDir = scenesDir;
+    State().prefabsDir = prefabsDir;
+    State().validated.clear();
+}
+
+const std::string& SceneLoader::ScenesDirectory() {
+    return State().scenesDir;
+}
+
+std::string SceneLoader::ScenePath(const std::string& name) {
+    return State().scenesDir + "/" + name + ".scene.json";
+}
+
+void SceneLoader::ClearCache() {
+    State().validated.clear();
+}
+
+bool SceneLoader::Build(const Json& expanded, const std::string& file, Scene& scene, bool attach,
+                        std::string& error) {
+    LoadContext ctx;
+    ctx.file = file;
+    ctx.scene = &scene;
+    ctx.validateOnly = !attach;
+    const Json& objects = expanded["objects"];
+    for (const auto& spec : objects) {
+        if (!BuildObject(spec, scene, nullptr, attach, ctx)) {
+            error = ctx.error;
+            return false;
+        }
+    }
+    if (!ctx.RunDeferred()) {
+        error = ctx.error;
+        return false;
+    }
+    for (const auto& r : scene.roots())
+        r->UpdateActiveInHierarchy(true, nullptr);
+    return true;
+}
+
+bool SceneLoader::PrepareFile(const std::string& path, Json& expanded, std::string& error) {
+    std::string why;
+    Json doc = ReadJsonFile(path, why);
+    if (doc.is_discarded()) {
+        error = why;
+        return false;
+    }
+    LoadContext ctx;
+    ctx.file = path;
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+        error = path + ": a scene file is {\"objects\": [...]}";
+        return false;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "objects" && it.key() != "comment") {
+            error = path + ": unknown member '" + it.key() + "'";
+            return false;
+        }
+    expanded = Json::object();
+    expanded["objects"] = Json::array();
+    std::vector<std::string> stack;
+    for (const auto& spec : doc["objects"]) {
+        Json e;
+        if (!Expand(spec, e, "", 0, stack, ctx)) {
+            error = ctx.error;
+            return false;
+        }
+        expanded["objects"].push_back(std::move(e));
+    }
+    // A dry build with everything resolved, kept out of the running game.
+    Scene scratch("validation");
+    return Build(expanded, path, scratch, false, error);
+}
+
+bool SceneLoader::Prepare(const std::string& name, Json& expanded, std::string& error) {
+    if (!SafeName(name)) {
+        error = "bad scene name '" + name + "'";
+        return false;
+    }
+    auto it = State().validated.find(name);
+    if (it != State().validated.end()) {
+        expanded = it->second;
+        return true;
+    }
+    std::string path = ScenePath(name);
+    if (!PrepareFile(path, expanded, error)) return false;
+    State().validated[name] = expanded;
+    return true;
+}
+
+bool SceneLoader::ValidateFile(const std::string& path, std::string& error) {
+    Json expanded;
+    return PrepareFile(path, expanded, error);
+}
+
+void SceneLoader::Install(Engine& engine) {
+    engine.SetSceneResolver(
+        [](const std::string& name, Engine::SceneBuilder& out, std::string& error) {
+            auto doc = std::make_shared<Json>();
+            if (!Prepare(name, *doc, error)) return false;
+            std::string file = ScenePath(name);
+            out = [doc, file](Scene& scene, std::string& err) {
+                return Build(*doc, file, scene, true, err);
+            };
+            return true;
+        });
+}
+
+}  // namespace bw
