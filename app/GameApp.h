@@ -1,0 +1,43 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppOptions.h"
+
+namespace bw {
+class Engine;
+}
+
+// One run of the game: sets up the engine and its services from the options, loads the boot
+// scene and runs frames until something quits.
+class GameApp {
+public:
+    explicit GameApp(AppOptions options);
+    ~GameApp();
+
+    // The exit status: 0 normally, 1 when the boot scene can't be started, 2 for bad input.
+    int Run();
+
+    // Extra start-up work (game layers register here: ad behaviour, scenario, autoplay...).
+    // A step returns false with a message to refuse the start with exit status 2.
+    using StartStep = std::function<bool(GameApp&, std::string& error)>;
+    static void AddStartStep(StartStep step);
+    // Work run once per frame from the input phase (scenario player, autoplay).
+    void AddFrameDriver(std::function<void()> driver);
+    // The status Run returns unless something fails (autoplay sets it from its result).
+    void SetExitStatus(int status) { exitStatus_ = status; }
+
+    const AppOptions& options() const { return options_; }
+    bw::Engine& engine() { return *engine_; }
+
+private:
+    bool Prepare(std::string& error);
+    void Loop();
+
+    AppOptions options_;
+    std::unique_ptr<bw::Engine> engine_;
+    std::vector<std::function<void()>> drivers_;
+    int exitStatus_ = 0;
+};

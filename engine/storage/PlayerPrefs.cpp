@@ -1,0 +1,33 @@
+#include "engine/storage/PlayerPrefs.h"
+
+namespace bw {
+
+bool PlayerPrefs::HasKey(const std::string& key) {
+    return Get().store_.Has(key);
+}
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& fallback) {
+    return Get().store_.Get(key, fallback);
+}
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    Get().store_.Set(key, value);
+}
+int PlayerPrefs::GetInt(const std::string& key, int fallback) {
+    return Get().store_.GetInt(key, fallback);
+}
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+    Get().store_.SetInt(key, value);
+}
+float PlayerPrefs::GetFloat(const std::string& key, float fallback) {
+    return Get().store_.GetFloat(key, fallback);
+}
+void PlayerPrefs::SetFloat(const std::string& key, float value) {
+    Get().store_.SetFloat(key, value);
+}
+void PlayerPrefs::DeleteKey(const std::string& key) {
+    Get().store_.Delete(key);
+}
+void PlayerPrefs::DeleteAll() {
+    Get().store_.DeleteAll();
+}
+
+}  // namespace bw
