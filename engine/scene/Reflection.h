@@ -339,7 +339,21 @@ struct MethodInfo {
 struct FieldInfo {
     std::string name;
     std::function<bool(Component&, const Json&, LoadContext&)> read;
+    // For reference fields: the object the field points at now (tools, scenario player).
+    std::function<SceneObject*(Component&)> objectOf;
 };
+
+template <class M>
+SceneObject* ReferencedObject(const M& value) {
+    if constexpr (std::is_same_v<M, Ref<SceneObject>>) {
+        return value.get();
+    } else if constexpr (requires { value.get()->gameObject(); }) {
+        auto* c = value.get();
+        return c ? c->gameObject() : nullptr;
+    } else {
+        return nullptr;
+    }
+}
 
 struct TypeInfo {
     std::string name;
@@ -359,12 +373,20 @@ public:
     template <class C, class M>
     TypeBuilder& field(const char* name, M C::*member) {
         static_assert(FieldCodec<M>::supported, "this field type cannot be read from a scene file");
-        info_.fields.push_back({name, [member](Component& c, const Json& j, LoadContext& ctx) {
-                                    auto* obj = dynamic_cast<C*>(&c);
-                                    if (!obj) return ctx.Fail("internal: wrong component type");
-                                    return FieldCodec<M>::Read(j, obj->*member, c.gameObject(),
-                                                               ctx);
-                                }});
+        FieldInfo f;
+        f.name = name;
+        f.read = [member](Component& c, const Json& j, LoadContext& ctx) {
+            auto* obj = dynamic_cast<C*>(&c);
+            if (!obj) return ctx.Fail("internal: wrong component type");
+            return FieldCodec<M>::Read(j, obj->*member, c.gameObject(), ctx);
+        };
+        if constexpr (requires(M m) { m.get(); }) {
+            f.objectOf = [member](Component& c) -> SceneObject* {
+                auto* obj = dynamic_cast<C*>(&c);
+                return obj ? ReferencedObject(obj->*member) : nullptr;
+            };
+        }
+        info_.fields.push_back(std::move(f));
         return *this;
     }
 
