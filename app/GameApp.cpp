@@ -42,6 +42,12 @@ void GameApp::AddFrameDriver(std::function<void()> driver) {
 }
 
 bool GameApp::Prepare(std::string& error) {
+    // Read every outside file before anything starts, so a bad one ends the run at once.
+    if (!options_.scriptFile.empty()) {
+        Scenario scenario;
+        if (!Scenario::Load(options_.scriptFile, scenario, error)) return false;
+        scenario_ = std::make_unique<ScenarioPlayer>(std::move(scenario));
+    }
     if (!options_.traceFile.empty() && !bw::Trace::Open(options_.traceFile, error)) return false;
     engine_ = std::make_unique<bw::Engine>();
     bw::Application::SetHeadless(options_.headless);

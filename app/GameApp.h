@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "app/ScenarioPlayer.h"
 
 namespace bw {
 class Engine;
@@ -39,5 +40,6 @@ private:
     AppOptions options_;
     std::unique_ptr<bw::Engine> engine_;
     std::vector<std::function<void()>> drivers_;
+    std::unique_ptr<ScenarioPlayer> scenario_;
     int exitStatus_ = 0;
 };

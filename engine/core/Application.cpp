@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <mutex>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -11,6 +12,8 @@ namespace {
 
 struct AppState {
     std::function<bool(const std::string&)> opener;
+    std::vector<std::pair<int, std::function<void(bool)>>> pauseListeners;
+    int nextListener = 1;
     bool headless = true;
 };
 
@@ -61,6 +64,28 @@ bool Application::OpenURL(const std::string& url) {
 
 void Application::SetUrlOpener(std::function<bool(const std::string&)> opener) {
     State().opener = std::move(opener);
+}
+
+void Application::NotifyPause(bool paused) {
+    if (Engine::HasCurrent()) Engine::Current().NotifyApplicationPause(paused);
+    auto listeners = State().pauseListeners;
+    for (auto& [id, fn] : listeners) {
+        try {
+            fn(paused);
+        } catch (const std::exception& e) {
+            Log::Error(std::string("application state listener failed: ") + e.what());
+        }
+    }
+}
+
+int Application::AddPauseListener(std::function<void(bool)> listener) {
+    int id = State().nextListener++;
+    State().pauseListeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void Application::RemovePauseListener(int id) {
+    std::erase_if(State().pauseListeners, [id](const auto& p) { return p.first == id; });
 }
 
 bool Application::isHeadless() {

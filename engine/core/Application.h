@@ -16,6 +16,11 @@ public:
     static void SetUrlOpener(std::function<bool(const std::string&)> opener);
     // True when `url` is an http(s) address that is safe to hand to an opener.
     static bool IsOpenableUrl(const std::string& url);
+    // The application went to the background (true) or came back (false): every component's
+    // OnApplicationPause, then the listeners (the ad SDKs).
+    static void NotifyPause(bool paused);
+    static int AddPauseListener(std::function<void(bool)> listener);
+    static void RemovePauseListener(int id);
     static bool isHeadless();
     static void SetHeadless(bool headless);
 };

@@ -20,6 +20,7 @@ const std::string& Component::tag() const {
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    RefreshLive();
     if (owner_ && Engine::HasCurrent()) Engine::Current().OnComponentEnabledChanged(this);
 }
 

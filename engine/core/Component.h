@@ -43,7 +43,12 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
     // Sets the flag without callbacks (scene building).
-    void InitEnabled(bool on) { enabled_ = on; }
+    void InitEnabled(bool on) {
+        enabled_ = on;
+        RefreshLive();
+    }
+    // Recomputes state_.live after any of its inputs changed.
+    inline void RefreshLive();
     bool isActiveAndEnabled() const;
 
     // The registered type name ("GameManager", "UIText", ...).
@@ -90,6 +95,8 @@ public:
         bool destroyed = false;
         bool onEnableCalled = false;
         bool tornDown = false;
+        // started, not destroyed, enabled and active in hierarchy: what the frame loops test.
+        bool live = false;
         unsigned callbacks = 0;
         uint64_t order = 0;
     };

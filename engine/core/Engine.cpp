@@ -99,8 +99,7 @@ void Engine::Frame(double unscaledDt) {
         size_t n = fixedUpdates_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = fixedUpdates_[i];
-            if (c->state_.started && c->runnable())
-                Guard(c, "FixedUpdate", [c] { c->FixedUpdate(); });
+            if (c->state_.live) Guard(c, "FixedUpdate", [c] { c->FixedUpdate(); });
         }
         RunHooks(Phase::PhysicsStep);
         inFixedStep_ = false;
@@ -113,7 +112,7 @@ void Engine::Frame(double unscaledDt) {
         size_t n = updates_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = updates_[i];
-            if (c->state_.started && c->runnable()) Guard(c, "Update", [c] { c->Update(); });
+            if (c->state_.live) Guard(c, "Update", [c] { c->Update(); });
         }
     }
     RunSteps();
@@ -123,8 +122,7 @@ void Engine::Frame(double unscaledDt) {
         size_t n = lateUpdates_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = lateUpdates_[i];
-            if (c->state_.started && c->runnable())
-                Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
+            if (c->state_.live) Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
         }
     }
     RunHooks(Phase::Render);
@@ -145,6 +143,7 @@ void Engine::RunStarts() {
         c->state_.startQueued = false;
         if (!c->runnable()) continue;
         c->state_.started = true;
+        c->RefreshLive();
         Guard(c, "Start", [c] { c->Start(); });
     }
     startQueue_.clear();
@@ -337,6 +336,7 @@ void Engine::Destroy(SceneObject* obj) {
 void Engine::Destroy(Component* c) {
     if (!c || c->state_.destroyed) return;
     c->state_.destroyed = true;
+    c->state_.live = false;
     c->MarkDead();
     pendingComponentDestroys_.push_back(c);
 }
@@ -345,6 +345,7 @@ void Engine::TearDownComponent(Component* c) {
     if (c->state_.tornDown) return;
     c->state_.tornDown = true;
     c->state_.destroyed = true;
+    c->state_.live = false;
     if (c->state_.onEnableCalled) {
         c->state_.onEnableCalled = false;
         Guard(c, "OnDisable", [c] { c->OnDisable(); });

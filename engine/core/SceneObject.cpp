@@ -47,6 +47,8 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive, std::vector<SceneOb
     bool now = parentActive && activeSelf_;
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
+        for (auto& c : components_)
+            c->RefreshLive();
         if (changed) changed->push_back(this);
     }
     for (auto& c : children_)
@@ -144,6 +146,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> c, unsigned c
     components_.push_back(std::move(c));
     if (destroyed_) {
         raw->state_.destroyed = true;
+        raw->RefreshLive();
         return raw;
     }
     if (notifyEngine && Engine::HasCurrent()) Engine::Current().OnComponentAttached(raw);
@@ -156,6 +159,7 @@ void SceneObject::MarkDestroyedRecursive() {
     MarkDead();
     for (auto& c : components_) {
         c->state_.destroyed = true;
+        c->state_.live = false;
         c->MarkDead();
     }
     for (auto& ch : children_)

@@ -122,6 +122,11 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+inline void Component::RefreshLive() {
+    state_.live =
+        state_.started && !state_.destroyed && enabled_ && owner_ && owner_->activeInHierarchy();
+}
+
 inline bool Component::runnable() const {
     return !state_.destroyed && enabled_ && owner_ && owner_->activeInHierarchy();
 }

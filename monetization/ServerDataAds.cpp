@@ -1,0 +1,4 @@
+#include "monetization/ServerDataAds.h"
+
+// Every property starts absent.
+ServerDataAds::ServerDataAds() = default;
