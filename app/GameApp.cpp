@@ -9,8 +9,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/input/InputService.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/UIService.h"
 
 namespace {
 
@@ -63,10 +65,15 @@ bool GameApp::Prepare(std::string& error) {
     } else {
         bw::PlayerPrefs::Get().store().Open(options_.dataDir + "/prefs.sqlite");
     }
+    if (scenario_) AddFrameDriver([this] { scenario_->Tick(); });
+    // Drivers first, then the input service's own frame start, so a key pressed by a driver
+    // counts in the same frame. Drivers may be added later (start steps), hence the index.
     engine_->AddHook(bw::Phase::Input, [this] {
-        for (auto& d : drivers_)
-            d();
+        for (size_t i = 0; i < drivers_.size(); ++i)
+            drivers_[i]();
     });
+    engine_->Service<bw::InputService>();
+    engine_->Service<bw::UIService>();
     for (auto& step : StartSteps())
         if (!step(*this, error)) return false;
     return true;

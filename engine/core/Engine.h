@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -217,7 +218,8 @@ private:
     std::vector<std::unique_ptr<StepEntry>> steps_;
 
     MainLoopExecutor executor_;
-    std::vector<std::function<void()>> hooks_[static_cast<int>(Phase::Count)];
+    // A deque: a hook may add hooks (a service created on first use) while the list runs.
+    std::deque<std::function<void()>> hooks_[static_cast<int>(Phase::Count)];
     std::map<std::type_index, std::unique_ptr<EngineService>> services_;
     std::vector<std::type_index> serviceOrder_;
 
