@@ -13,6 +13,9 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/UIService.h"
+#include "sdks/AdsBehaviour.h"
+#include "sdks/ads_primary/PrimaryAds.h"
+#include "sdks/analytics/Analytics.h"
 
 namespace {
 
@@ -32,6 +35,7 @@ std::vector<GameApp::StartStep>& StartSteps() {
 GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
 
 GameApp::~GameApp() {
+    if (pauseListener_) bw::Application::RemovePauseListener(pauseListener_);
     engine_.reset();
     bw::Trace::Close();
 }
@@ -50,6 +54,8 @@ bool GameApp::Prepare(std::string& error) {
         if (!Scenario::Load(options_.scriptFile, scenario, error)) return false;
         scenario_ = std::make_unique<ScenarioPlayer>(std::move(scenario));
     }
+    if (!options_.adsFile.empty() && !sdksim::LoadAdsBehaviour(options_.adsFile, error))
+        return false;
     if (!options_.traceFile.empty() && !bw::Trace::Open(options_.traceFile, error)) return false;
     engine_ = std::make_unique<bw::Engine>();
     bw::Application::SetHeadless(options_.headless);
@@ -65,6 +71,12 @@ bool GameApp::Prepare(std::string& error) {
     } else {
         bw::PlayerPrefs::Get().store().Open(options_.dataDir + "/prefs.sqlite");
     }
+    analyticsdk::Analytics::SetDataDirectory(options_.dataDir);
+    // The application's state reaches the primary ad network as well as the components.
+    pauseListener_ = bw::Application::AddPauseListener([](bool paused) {
+        primaryads::PrimaryAds::NotifyAppState(paused ? primaryads::AppState::Background
+                                                      : primaryads::AppState::Foreground);
+    });
     if (scenario_) AddFrameDriver([this] { scenario_->Tick(); });
     // Drivers first, then the input service's own frame start, so a key pressed by a driver
     // counts in the same frame. Drivers may be added later (start steps), hence the index.

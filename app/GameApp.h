@@ -42,4 +42,5 @@ private:
     std::vector<std::function<void()>> drivers_;
     std::unique_ptr<ScenarioPlayer> scenario_;
     int exitStatus_ = 0;
+    int pauseListener_ = 0;
 };
