@@ -1,4 +1,4 @@
-// Decoding a complete 68-key configuration document into the settings (Part 5.7).
+// Decoding a complete 68-key configuration document into the settings.
 // Goal: at most 20 us median for BM_DecodeCompleteDocument.
 #include <benchmark/benchmark.h>
 

@@ -13,7 +13,7 @@ namespace {
 
 // ---------------------------------------------------------------------------------------------
 // The 68 fields: document property, decoding rule, fallback and settings field, in the order
-// in which Part 5.7 writes them.
+// in which the settings are written.
 
 enum class Rule { TestFlag, Priority, Switch };
 

@@ -7,7 +7,7 @@
 #include "monetization/ServerDataAds.h"
 #include "monetization/data/MonetizationData.h"
 
-// The decoding of the remote monetization configuration (spec Part 5.7), as pure functions:
+// The decoding of the remote monetization configuration, as pure functions:
 // no engine, no I/O, no log, no shared state; safe on any thread. Nothing here throws.
 //
 // The document is one JSON object of text values. Keys are matched to the 68 properties of
@@ -52,13 +52,13 @@ public:
     static bool ReadDocument(std::string_view body, ServerDataAds& document,
                              std::string& error) noexcept;
 
-    // Step 2: every field of `out` from the document, in the order of Part 5.7: isTesting by
+    // Step 2: every field of `out` from the document, in a fixed order: isTesting by
     // the test-flag rule; PI1-PI6 by the priority rule with fallbacks 1-6, PI7 with fallback 0;
     // PB1-PB6 1-6; PR1-PR6 1-6, PR7 0; PBB1-PBB6 1-6; then the 41 switches by the switch rule.
     static void Apply(const ServerDataAds& document,
                       CorvaneMonetization::MonetizationData& out) noexcept;
 
-    // The three rules of Part 5.7, named as in the spec.
+    // The three decoding rules.
     // "Unity" 0, "UltraHigh" 1, "SuperHigh" 2, "SimpleHigh" 3, "SuperMed" 4, "SimpleMed" 5,
     // "SimpleLow" 6; anything else, or absent, gives `value`.
     static int PrioritySetFromServer(const std::optional<std::string>& ServerData,

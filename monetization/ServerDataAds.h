@@ -2,8 +2,8 @@
 #include <optional>
 #include <string>
 
-// The remote configuration document as it is read (spec Part 5.7): 68 text properties, one for
-// each field of CorvaneMonetization::MonetizationData, with the same names, in the spec's
+// The remote configuration document as it is read: 68 text properties, one for
+// each field of CorvaneMonetization::MonetizationData, with the same names, in the record's
 // declaration order. A property whose key is absent from the document stays absent
 // (std::nullopt). ConfigDecoder::ReadDocument fills it; ConfigDecoder::Apply decodes it.
 //

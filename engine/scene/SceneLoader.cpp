@@ -43,7 +43,7 @@ const std::set<std::string> kObjectKeys = {"name",     "tag",   "layer",      "a
 
 // ---------------------------------------------------------------- prefab expansion
 
-bool Expand(const Json& spec, Json& out, const std::string& where, int depth,
+bool Expand(const Json& desc, Json& out, const std::string& where, int depth,
             std::vector<std::string>& stack, LoadContext& ctx);
 
 bool MergeInto(Json& base, const Json& over, const std::string& where, int depth,
@@ -116,16 +116,16 @@ bool MergeInto(Json& base, const Json& over, const std::string& where, int depth
     return true;
 }
 
-bool Expand(const Json& spec, Json& out, const std::string& parentPath, int depth,
+bool Expand(const Json& desc, Json& out, const std::string& parentPath, int depth,
             std::vector<std::string>& stack, LoadContext& ctx) {
-    if (!spec.is_object()) return ctx.FailAt(parentPath, "", "an object must be a JSON object");
-    std::string name = spec.contains("name") && spec["name"].is_string()
-                           ? spec["name"].get<std::string>()
+    if (!desc.is_object()) return ctx.FailAt(parentPath, "", "an object must be a JSON object");
+    std::string name = desc.contains("name") && desc["name"].is_string()
+                           ? desc["name"].get<std::string>()
                            : std::string("?");
     std::string where = parentPath + "/" + name;
-    if (!spec.contains("prefab")) {
+    if (!desc.contains("prefab")) {
         out = Json::object();
-        for (auto it = spec.begin(); it != spec.end(); ++it) {
+        for (auto it = desc.begin(); it != desc.end(); ++it) {
             if (it.key() == "children") {
                 if (!it->is_array()) return ctx.FailAt(where, "children", "expected an array");
                 out["children"] = Json::array();
@@ -142,8 +142,8 @@ bool Expand(const Json& spec, Json& out, const std::string& parentPath, int dept
         }
         return true;
     }
-    if (!spec["prefab"].is_string()) return ctx.FailAt(where, "prefab", "expected a prefab name");
-    std::string prefab = spec["prefab"].get<std::string>();
+    if (!desc["prefab"].is_string()) return ctx.FailAt(where, "prefab", "expected a prefab name");
+    std::string prefab = desc["prefab"].get<std::string>();
     if (!SafeName(prefab)) return ctx.FailAt(where, "prefab", "bad prefab name '" + prefab + "'");
     if (depth >= kMaxPrefabDepth)
         return ctx.FailAt(where, "prefab",
@@ -165,7 +165,7 @@ bool Expand(const Json& spec, Json& out, const std::string& parentPath, int dept
         return ctx.FailAt(where, "prefab", sub.error);
     }
     stack.pop_back();
-    if (!MergeInto(base, spec, where, depth, stack, ctx)) return false;
+    if (!MergeInto(base, desc, where, depth, stack, ctx)) return false;
     out = std::move(base);
     return true;
 }
@@ -176,55 +176,55 @@ bool ReadVec3(const Json& j, glm::vec3& v, LoadContext& ctx) {
     return FieldCodec<glm::vec3>::Read(j, v, nullptr, ctx);
 }
 
-bool BuildObject(const Json& spec, Scene& scene, SceneObject* parent, bool attach,
+bool BuildObject(const Json& desc, Scene& scene, SceneObject* parent, bool attach,
                  LoadContext& ctx) {
     std::string parentPath = parent ? parent->path() : "";
-    if (!spec.contains("name") || !spec["name"].is_string() ||
-        spec["name"].get<std::string>().empty())
+    if (!desc.contains("name") || !desc["name"].is_string() ||
+        desc["name"].get<std::string>().empty())
         return ctx.FailAt(parentPath + "/?", "name", "every object needs a non-empty \"name\"");
-    std::string name = spec["name"].get<std::string>();
+    std::string name = desc["name"].get<std::string>();
     if (name.find('/') != std::string::npos || name.find('#') != std::string::npos)
         return ctx.FailAt(parentPath + "/" + name, "name", "a name can't contain '/' or '#'");
     SceneObject* obj = scene.CreateObject(name, parent);
     ctx.objectPath = obj->path();
     ctx.field.clear();
-    for (auto it = spec.begin(); it != spec.end(); ++it)
+    for (auto it = desc.begin(); it != desc.end(); ++it)
         if (!kObjectKeys.count(it.key())) {
             ctx.field = it.key();
             return ctx.Fail("unknown object member '" + it.key() + "'");
         }
-    if (spec.contains("tag")) {
+    if (desc.contains("tag")) {
         ctx.field = "tag";
-        if (!FieldCodec<std::string>::Read(spec["tag"], obj->tag, obj, ctx)) return false;
+        if (!FieldCodec<std::string>::Read(desc["tag"], obj->tag, obj, ctx)) return false;
     }
-    if (spec.contains("layer")) {
+    if (desc.contains("layer")) {
         ctx.field = "layer";
-        if (!FieldCodec<int>::Read(spec["layer"], obj->layer, obj, ctx)) return false;
+        if (!FieldCodec<int>::Read(desc["layer"], obj->layer, obj, ctx)) return false;
         if (obj->layer < 0 || obj->layer > 31) return ctx.Fail("a layer is 0 to 31");
     }
-    if (spec.contains("active")) {
+    if (desc.contains("active")) {
         ctx.field = "active";
         bool a = true;
-        if (!FieldCodec<bool>::Read(spec["active"], a, obj, ctx)) return false;
+        if (!FieldCodec<bool>::Read(desc["active"], a, obj, ctx)) return false;
         obj->InitActive(a);
     }
     Transform& t = obj->transform();
-    if (spec.contains("position")) {
+    if (desc.contains("position")) {
         ctx.field = "position";
-        if (!ReadVec3(spec["position"], t.localPosition, ctx)) return false;
+        if (!ReadVec3(desc["position"], t.localPosition, ctx)) return false;
     }
-    if (spec.contains("rotation")) {
+    if (desc.contains("rotation")) {
         ctx.field = "rotation";
         glm::vec3 e{0};
-        if (!ReadVec3(spec["rotation"], e, ctx)) return false;
+        if (!ReadVec3(desc["rotation"], e, ctx)) return false;
         t.localRotation = Transform::FromEuler(e);
     }
-    if (spec.contains("scale")) {
+    if (desc.contains("scale")) {
         ctx.field = "scale";
-        if (!ReadVec3(spec["scale"], t.localScale, ctx)) return false;
+        if (!ReadVec3(desc["scale"], t.localScale, ctx)) return false;
     }
-    if (spec.contains("components")) {
-        const Json& comps = spec["components"];
+    if (desc.contains("components")) {
+        const Json& comps = desc["components"];
         ctx.field = "components";
         if (!comps.is_array()) return ctx.Fail("expected an array");
         for (const auto& cj : comps) {
@@ -258,10 +258,10 @@ bool BuildObject(const Json& spec, Scene& scene, SceneObject* parent, bool attac
             }
         }
     }
-    if (spec.contains("children")) {
+    if (desc.contains("children")) {
         ctx.field = "children";
-        if (!spec["children"].is_array()) return ctx.Fail("expected an array");
-        for (const auto& child : spec["children"])
+        if (!desc["children"].is_array()) return ctx.Fail("expected an array");
+        for (const auto& child : desc["children"])
             if (!BuildObject(child, scene, obj, attach, ctx)) return false;
     }
     return true;
@@ -294,8 +294,8 @@ bool SceneLoader::Build(const Json& expanded, const std::string& file, Scene& sc
     ctx.scene = &scene;
     ctx.validateOnly = !attach;
     const Json& objects = expanded["objects"];
-    for (const auto& spec : objects) {
-        if (!BuildObject(spec, scene, nullptr, attach, ctx)) {
+    for (const auto& desc : objects) {
+        if (!BuildObject(desc, scene, nullptr, attach, ctx)) {
             error = ctx.error;
             return false;
         }
@@ -330,9 +330,9 @@ bool SceneLoader::PrepareFile(const std::string& path, Json& expanded, std::stri
     expanded = Json::object();
     expanded["objects"] = Json::array();
     std::vector<std::string> stack;
-    for (const auto& spec : doc["objects"]) {
+    for (const auto& desc : doc["objects"]) {
         Json e;
-        if (!Expand(spec, e, "", 0, stack, ctx)) {
+        if (!Expand(desc, e, "", 0, stack, ctx)) {
             error = ctx.error;
             return false;
         }

@@ -7,7 +7,7 @@ namespace CorvaneMonetization {
 
 namespace {
 
-// Steps 1-3 of OnBannerLoadSuccess (Part 5.4), shared by both banner kinds.
+// Steps 1-3 of OnBannerLoadSuccess, shared by both banner kinds.
 void RecordLoadSuccess(std::vector<int>& list, int& minNumber, int comingIndex) {
     list.push_back(comingIndex);
     std::vector<int> distinct;

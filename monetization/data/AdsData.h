@@ -3,7 +3,7 @@
 
 namespace CorvaneMonetization {
 
-// The mediation manager's ad state (spec Part 5.4): which SDKs have initialized and, for the
+// The mediation manager's ad state: which SDKs have initialized and, for the
 // standard banner and the big banner separately, which primary tiers hold a loaded banner, the
 // tier to show, the tier made current before, and whether the screen on display wants it.
 //
@@ -13,7 +13,7 @@ namespace CorvaneMonetization {
 // the manager runs the change test: GetBannerPriority() true -> hide GetPrevBanner() and, when
 // GetBanner() is true, show GetCurrentBanner(); then SetBannerPriority() in every case.
 //
-// Fields are in the spec's declaration order. Standard library only. No locks.
+// Fields are in their documented order. Standard library only. No locks.
 class AdsData {
 public:
     // The primary SDK has reported that initialization is complete.

@@ -2,9 +2,9 @@
 
 namespace CorvaneMonetization {
 
-// The monetization settings record (spec Part 5.3): the test flag, 26 priorities and 41
-// per-placement switches, 68 fields in the spec's declaration order. Every field is zero or
-// false at creation; the remote configuration (Part 5.7) writes every field once per launch,
+// The monetization settings record: the test flag, 26 priorities and 41
+// per-placement switches, 68 fields in their documented order. Every field is zero or
+// false at creation; the remote configuration writes every field once per launch,
 // before the mediation manager starts the ad networks, and nothing changes it afterwards.
 //
 // Priority values are priority numbers: 0 the secondary network, 1 to 6 the primary tiers
@@ -87,7 +87,7 @@ struct MonetizationData {
     bool AppOpen = false;
 
     // Big-banner checks: the big banner is shown on the screen or panel of the same stem
-    // (LevelSelectionBB and LoadingBB gate the standard banner of those screens, Part 1.2).
+    // (LevelSelectionBB and LoadingBB gate the standard banner of those screens).
     bool FirstSceneBB = false;
     bool SettingBB = false;
     bool InfoBB = false;

@@ -17,7 +17,7 @@ namespace {
 using bellwood_test::kMonetizationFields;
 using CorvaneMonetization::MonetizationData;
 
-// The settings with no document at all (Part 5.7): test mode off; PI and PR 1 to 6 then 0;
+// The settings with no document at all: test mode off; PI and PR 1 to 6 then 0;
 // PB and PBB 1 to 6; all 41 switches on.
 MonetizationData Fallbacks() {
     MonetizationData d;
@@ -79,7 +79,7 @@ struct Case {
     std::function<void(MonetizationData&)> expect = [](MonetizationData&) {};
 };
 
-// Part 5.7's decoding rules, one document a row; `expect` changes the fallbacks into the
+// The decoding rules, one document a row; `expect` changes the fallbacks into the
 // expected settings.
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {

@@ -59,7 +59,7 @@ void ExpectFresh(const AdsData& ads, const BannerKind& kind) {
 enum class Load { Success, Fail };
 
 // One banner load event, what AdsData reads right after it, and what the previous tier reads
-// once the manager has settled (Part 5.5: after a success, SetBannerPriority() in every case;
+// once the manager has settled (after a success, SetBannerPriority() in every case;
 // after a failure, nothing).
 struct Step {
     const char* what;
@@ -86,7 +86,7 @@ void RunSteps(AdsData& ads, const BannerKind& kind, const std::vector<Step>& ste
     }
 }
 
-// The sequence of Part 5.4's edge cases, in order, on one object.
+// The edge cases of the banner bookkeeping, in order, on one object.
 const std::vector<Step> kSequence = {
     {"success 3: change, 3 against the initial 0", Load::Success, 3, {3}, 3, true, 0, 3},
     {"success 1: a better tier takes over", Load::Success, 1, {3, 1}, 1, true, 3, 1},

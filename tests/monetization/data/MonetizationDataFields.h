@@ -1,6 +1,6 @@
 #pragma once
-// The 68 fields of MonetizationData as Part 5.3 lists them, in declaration order, for tests
-// that check every field. Written from the spec, independently of the decoder's own table.
+// The 68 fields of MonetizationData as the record lists them, in declaration order, for tests
+// that check every field. Written by hand, independently of the decoder's own table.
 #include <array>
 #include <cstddef>
 #include <string_view>

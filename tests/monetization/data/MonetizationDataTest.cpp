@@ -12,7 +12,7 @@ using bellwood_test::kMonetizationFields;
 using CorvaneMonetization::MonetizationData;
 
 // The field list covers the record exactly: 1 test flag, 26 priorities, 41 switches, in the
-// declaration order of Part 5.3, with no other member hidden between or after them.
+// documented declaration order, with no other member hidden between or after them.
 TEST(MonetizationData, HasThe68FieldsOfPart53InDeclarationOrder) {
     int flags = 0, numbers = 0;
     std::size_t end = 0;  // first byte after the previous field
@@ -30,7 +30,7 @@ TEST(MonetizationData, HasThe68FieldsOfPart53InDeclarationOrder) {
     EXPECT_EQ(sizeof(MonetizationData), (end + align - 1) / align * align) << "an unlisted field";
 }
 
-// Edge case of Part 5.3: a fresh record reads isTesting false, every priority 0 and every
+// Edge case: a fresh record reads isTesting false, every priority 0 and every
 // switch false. Built over dirty memory, so that the zeros come from the constructor.
 TEST(MonetizationData, FreshRecordIsAllZeroAndFalse) {
     alignas(MonetizationData) unsigned char storage[sizeof(MonetizationData)];
