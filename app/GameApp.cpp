@@ -13,6 +13,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/UIService.h"
+#include "monetization/ServerIntegrationManager.h"
 #include "sdks/AdsBehaviour.h"
 #include "sdks/ads_primary/PrimaryAds.h"
 #include "sdks/analytics/Analytics.h"
@@ -72,6 +73,7 @@ bool GameApp::Prepare(std::string& error) {
         bw::PlayerPrefs::Get().store().Open(options_.dataDir + "/prefs.sqlite");
     }
     analyticsdk::Analytics::SetDataDirectory(options_.dataDir);
+    if (options_.configUrlSet) ServerIntegrationManager::SetUrlOverride(options_.configUrl);
     // The application's state reaches the primary ad network as well as the components.
     pauseListener_ = bw::Application::AddPauseListener([](bool paused) {
         primaryads::PrimaryAds::NotifyAppState(paused ? primaryads::AppState::Background

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "sdks/ads_primary/PublishedTestUnits.h"
 
 namespace primaryads {
@@ -17,6 +18,7 @@ constexpr double kEpsilon = 1e-7;
 constexpr double kMinRefresh = 1e-3;
 
 void TraceSlot(const detail::AdSlot& s, std::string_view op, std::string_view error = {}) {
+    if (!bw::Trace::Enabled()) return;
     nlohmann::ordered_json extra = nlohmann::ordered_json::object();
     if (s.format == AdFormat::Banner)
         extra["size"] = std::to_string(s.size.width) + "x" + std::to_string(s.size.height);

@@ -115,7 +115,7 @@ TEST(AdsData, FreshObject) {
     ExpectFresh(ads, kBig);
 }
 
-TEST(AdsData, BannerLoadSequenceOfPart54) {
+TEST(AdsData, BannerLoadSequenceEdgeCases) {
     for (const auto& pair : kKinds) {
         AdsData ads;
         RunSteps(ads, *pair[0], kSequence);
