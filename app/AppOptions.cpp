@@ -54,9 +54,19 @@ int ParseCommandLine(int argc, char** argv, AppOptions& out) {
     std::vector<std::string> shots;
     app.add_flag("--headless", out.headless,
                  "No window, no audio device; fixed frame time; as fast as possible");
+    // A finite time: NaN would pass a plain "not negative" check, and a run bounded by it would
+    // never end.
+    const CLI::Validator seconds(
+        [](std::string& text) {
+            double v = 0;
+            return CLI::detail::lexical_cast(text, v) && std::isfinite(v) && v >= 0
+                       ? std::string()
+                       : "'" + text + "' is not a number of seconds (0 or more)";
+        },
+        "SECONDS");
     app.add_option("--seconds", out.seconds,
                    "Quit (running the quit callbacks) when the game clock reaches S")
-        ->check(CLI::NonNegativeNumber);
+        ->check(seconds);
     app.add_option("--fps", out.fps, "Headless frame rate (default 60)")
         ->check(CLI::Range(1, 1000));
     app.add_option("--data-dir", out.dataDir,

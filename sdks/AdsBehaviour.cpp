@@ -87,7 +87,8 @@ public:
         return true;
     }
 
-    bool Text(const char* key, std::optional<std::string>& out) {
+    // Keys are whole strings: a member name may hold any character, NUL included.
+    bool Text(const std::string& key, std::optional<std::string>& out) {
         auto it = obj_.find(key);
         if (it == obj_.end()) return true;
         if (!it->is_string()) return Fail(key, "must be a text");
@@ -97,7 +98,7 @@ public:
         return true;
     }
 
-    bool OneOf(const char* key, std::initializer_list<std::string_view> allowed,
+    bool OneOf(const std::string& key, std::initializer_list<std::string_view> allowed,
                std::optional<std::string>& out) {
         if (!Text(key, out)) return false;
         if (!out) return true;
@@ -214,7 +215,7 @@ bool AdsBehaviour::FromJson(const Json& doc, AdsBehaviour& out, std::string& err
         for (auto p = it->begin(); p != it->end(); ++p) {
             if (p.key() == "comment") continue;
             std::optional<std::string> format;
-            if (!r.OneOf(p.key().c_str(), {"interstitial", "rewarded"}, format)) return false;
+            if (!r.OneOf(p.key(), {"interstitial", "rewarded"}, format)) return false;
             b.placements_[p.key()] = *format;
         }
     }

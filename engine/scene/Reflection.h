@@ -210,7 +210,8 @@ struct FieldCodec<Ref<T>, std::enable_if_t<!std::is_same_v<T, SceneObject>>> {
 };
 
 template <class T>
-struct FieldCodec<std::vector<T>, std::enable_if_t<FieldCodec<T>::supported>> {
+struct FieldCodec<std::vector<T>,
+                  std::enable_if_t<FieldCodec<T>::supported && !std::is_same_v<T, bool>>> {
     static constexpr bool supported = true;
     static bool Read(const Json& j, std::vector<T>& out, SceneObject* owner, LoadContext& ctx) {
         if (!j.is_array()) return ctx.Fail("expected an array, got " + JsonTypeName(j));
@@ -222,6 +223,25 @@ struct FieldCodec<std::vector<T>, std::enable_if_t<FieldCodec<T>::supported>> {
             if (!FieldCodec<T>::Read(j[i], out[i], owner, ctx)) return false;
         }
         ctx.field = base;
+        return true;
+    }
+};
+
+// std::vector<bool> packs its elements, so it can't use the element-by-element reader above.
+template <>
+struct FieldCodec<std::vector<bool>> {
+    static constexpr bool supported = true;
+    static bool Read(const Json& j, std::vector<bool>& out, SceneObject*, LoadContext& ctx) {
+        if (!j.is_array()) return ctx.Fail("expected an array, got " + JsonTypeName(j));
+        std::vector<bool> values;
+        values.reserve(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (!j[i].is_boolean())
+                return ctx.Fail("expected true or false at [" + std::to_string(i) + "], got " +
+                                JsonTypeName(j[i]));
+            values.push_back(j[i].get<bool>());
+        }
+        out = std::move(values);
         return true;
     }
 };

@@ -1,6 +1,7 @@
 #include "engine/storage/PreferencesStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cmath>
@@ -71,6 +72,19 @@ int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
                                SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
+// True when the file at `path`, or the folder it goes in, refuses to be written: a read-only
+// data directory or file system. (Root passes this check except on a read-only mount, and
+// then SQLite could write anyway.)
+bool CannotWriteThere(const std::string& path) {
+    std::error_code ec;
+    fs::path file = fs::absolute(fs::path(path), ec);
+    if (ec) return false;
+    fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    if (!fs::is_directory(folder, ec)) return false;
+    if (access(folder.c_str(), W_OK) != 0) return true;
+    return fs::exists(file, ec) && access(file.c_str(), W_OK) != 0;
+}
+
 }  // namespace
 
 PreferencesStore::PreferencesStore(const std::string& path, Options options) {
@@ -86,10 +100,12 @@ bool PreferencesStore::Open(const std::string& path, Options options) {
     std::lock_guard lock(mutex_);
     CloseLocked();
     values_.clear();
+    unwritable_.clear();
     std::string error;
     if (OpenLocked(path, options, error)) return true;
     CloseLocked();
     values_.clear();
+    if (!options.readOnly && !path.empty() && CannotWriteThere(path)) unwritable_ = path;
     Log::Error(OneLine("preferences: cannot open '" + path + "': " + error +
                        "; the preferences are kept in memory for this run and the file is left "
                        "untouched"));
@@ -194,6 +210,7 @@ bool PreferencesStore::OpenLocked(const std::string& pathIn, const Options& opti
 void PreferencesStore::Close() {
     std::lock_guard lock(mutex_);
     CloseLocked();
+    unwritable_.clear();
 }
 
 void PreferencesStore::CloseLocked() {
@@ -218,7 +235,12 @@ std::string PreferencesStore::Path() const {
 
 bool PreferencesStore::RunWrite(sqlite3_stmt* stmt, std::string_view key, std::string_view value,
                                 int bindCount, std::string_view what) {
-    if (!db_) return true;
+    if (!db_) {
+        if (unwritable_.empty()) return true;  // in memory by choice, or after a bad file
+        Log::Error(OneLine("preferences: cannot " + std::string(what) + ": '" + unwritable_ +
+                           "' can't be written; the change is kept in memory for this run"));
+        return false;
+    }
     int rc = SQLITE_OK;
     if (bindCount >= 1) rc = BindText(stmt, 1, key);
     if (rc == SQLITE_OK && bindCount >= 2) rc = BindText(stmt, 2, value);

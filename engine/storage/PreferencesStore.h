@@ -31,7 +31,8 @@ struct PreferencesStoreOptions {
 // A file that cannot be opened, is not a database or is corrupt gets one error line naming it,
 // and the store goes on in memory; that file is never written, replaced or deleted. A write that
 // fails (full disk, read-only file, database locked by another process) gets one error line per
-// failed write; the game goes on.
+// failed write; the game goes on. When the open failed because the file or its folder can't be
+// written (a read-only data directory), every later write is such a failed write too.
 //
 // Every successful Set writes the trace event "prefs" {key, value}. Keys and values may hold any
 // bytes; they only ever reach SQLite as bound parameters.
@@ -91,6 +92,8 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, std::string, std::less<>> values_;
     std::string path_;
+    // The file of a failed Open that could not be written there: each write then fails.
+    std::string unwritable_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;

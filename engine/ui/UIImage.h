@@ -53,7 +53,7 @@ public:
     template <class B>
     static void Describe(B& t) {
         t.field("sprite", &UIImage::sprite_);
-        t.field("type", &UIImage::type);
+        t.field("imageType", &UIImage::type);
         t.field("fillMethod", &UIImage::fillMethod);
         t.field("fillOrigin", &UIImage::fillOrigin);
         t.field("fillClockwise", &UIImage::fillClockwise);

@@ -141,7 +141,7 @@ TEST_F(UiFixture, SceneFieldsUseTheirFileNames) {
     ReadField(*rt, "anchoredPosition", Json::array({0, -10}));
     ReadField(*rt, "sizeDelta", Json::array({0, 100}));
     auto* image = obj->AddComponent<UIImage>();
-    ReadField(*image, "type", "filled");
+    ReadField(*image, "imageType", "filled");
     ReadField(*image, "fillMethod", "radial360");
     ReadField(*image, "fillAmount", 0.25);
     ReadField(*image, "color", "#00ff0080");

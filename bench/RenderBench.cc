@@ -1,0 +1,92 @@
+// A gameplay frame in the real window at 1280 x 720: frames per second, and the CPU time of our
+// own per-frame code (the whole frame but the swap and the time inside GL calls, which is the
+// driver's). Needs a display: run it under xvfb-run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputService.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/ui/UIService.h"
+#include "engine/view/Screen.h"
+
+namespace {
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+static void BM_WindowGameplayFrame(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const char* d = std::getenv("DISPLAY");
+    if (!d || !*d) {
+        state.SkipWithError("no display: run the benchmarks under xvfb-run");
+        return;
+    }
+    bw::Log::SetEcho(false);
+    bw::Window::Options wo;
+    wo.vsync = false;  // measure the frame, not the display
+    std::string error;
+    auto window = bw::Window::Open(wo, error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto renderer = std::make_unique<bw::Renderer>();
+    if (!renderer->Init(window->dialect(), error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    {
+        bw::Engine engine;
+        bw::SceneLoader::Install(engine);
+        engine.Service<bw::InputService>();
+        glm::ivec2 fb = window->drawableSize();
+        engine.Service<bw::UIService>().SetScreenSize(glm::vec2(fb));
+        bw::Screen::SetResolution(fb.x, fb.y);
+        engine.AddHook(bw::Phase::Render,
+                       [&] { renderer->Render(engine, window->drawableSize(), nullptr); });
+        // The way the game gets there: the boot scene's managers, then the level.
+        const char* scene = std::getenv("BELLWOOD_BENCH_SCENE");
+        if (!engine.LoadSceneNow("Boot", &error) ||
+            !engine.LoadSceneNow(scene ? scene : "Gameplay", &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        // The level starts walking forward, so the frame has a moving teacher and camera.
+        engine.Service<bw::InputService>().SetAxis("Vertical", 1.0f);
+        for (int i = 0; i < 120; ++i) {
+            engine.Frame(1.0 / 60.0);
+            window->Swap();
+        }
+        std::vector<double> frame, own;
+        for (auto _ : state) {
+            auto t0 = Clock::now();
+            engine.Frame(1.0 / 60.0);
+            auto t1 = Clock::now();
+            window->Swap();
+            auto t2 = Clock::now();
+            frame.push_back(std::chrono::duration<double>(t2 - t0).count());
+            own.push_back(std::chrono::duration<double>(t1 - t0).count() - renderer->glSeconds());
+        }
+        state.counters["fps"] = 1.0 / Median(frame);
+        state.counters["frame_s"] = Median(frame);
+        state.counters["own_cpu_s"] = Median(own);
+        state.counters["draw_calls"] = static_cast<double>(renderer->drawCalls());
+    }
+    renderer.reset();
+}
+BENCHMARK(BM_WindowGameplayFrame)->Iterations(600)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,7 @@
+#include "engine/view/DirectionalLight.h"
+
+namespace bw {
+
+BW_REGISTER_COMPONENT(DirectionalLight)
+
+}  // namespace bw

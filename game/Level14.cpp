@@ -1,0 +1,3 @@
+#include "game/Level14.h"
+
+BW_REGISTER_COMPONENT(Level14)

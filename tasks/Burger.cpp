@@ -1,0 +1,23 @@
+#include "tasks/Burger.h"
+
+#include "game/GameplayHandler.h"
+#include "tasks/PickUp.h"
+#include "tasks/TaskUi.h"
+
+void Burger::OnClick() {
+    TaskUi::Offer(*this, Burger1, [this] { dresspanel(); });
+}
+
+void Burger::dresspanel() {
+    TaskUi::PickUpAnimation();
+    bw::SceneObject& holder = *hand;
+    TaskUi::MoveToHand(BurgerObj, holder, PickUp::kTravelSeconds);
+    TaskUi::PutInHand(*BurgerObj, holder);
+    TaskUi::ShowInteract(false);
+    GameplayHandler::instance->Checkpoints();
+}
+
+// Walking away leaves the offer as it is.
+void Burger::Disable() {}
+
+BW_REGISTER_COMPONENT(Burger)

@@ -1,0 +1,47 @@
+#include "tasks/Cutcamereading.h"
+
+#include "engine/anim/TimelinePlayer.h"
+#include "engine/core/Log.h"
+#include "game/GameplayHandler.h"
+#include "game/UIManager.h"
+#include "tasks/PickUp.h"
+#include "tasks/TaskUi.h"
+
+void Cutcamereading::OnClick() {
+    TaskUi::Offer(*this, Bange1, [this] { dresspanel(); });
+}
+
+void Cutcamereading::dresspanel() {
+    TaskUi::ShowInteract(false);
+    bw::SceneObject& holder = *hand;
+    TaskUi::PutInHand(*BangeObject, holder);
+    TaskUi::PickUpAnimation();
+    TaskUi::MoveToHand(BangeObject, holder, PickUp::kTravelSeconds);
+    Invoke("SetDefaultPos", PickUp::kSettleSeconds, [this] { SetDefaultPos(); });
+}
+
+void Cutcamereading::SetDefaultPos() {
+    BangeObject->transform().localPosition = glm::vec3(0.0f);
+    BangeObject->transform().Touch();
+    GameplayHandler::instance->Player->SetActive(false);
+    TaskUi::HideFirstChild(*gameObject());
+    cutcame->SetActive(true);
+    StartCoroutine(wait());
+}
+
+bw::Routine Cutcamereading::wait() {
+    bw::SceneObject& scene = *cutcame;
+    double seconds = 0.0;
+    if (auto* timeline = scene.GetComponentInChildren<bw::TimelinePlayer>(true))
+        seconds = timeline->duration;
+    else
+        bw::Log::Error(scene.path() + ": the cut-scene has no timeline");
+    co_await bw::WaitForSeconds{seconds};
+    UIManager::instance->OnLevelComplete();
+}
+
+void Cutcamereading::Disable() {
+    TaskUi::ShowInteract(false);
+}
+
+BW_REGISTER_COMPONENT(Cutcamereading)

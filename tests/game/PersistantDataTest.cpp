@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "game/PersistantData.h"
+
+using bw::Log;
+using bw::PlayerPrefs;
+
+namespace {
+
+constexpr const char* kSaved =
+    R"({"TotalCoins":350,"LevelsCompleted":4,"Check":0,"TeacherNo":2,"RemoveAds":false,)"
+    R"("FirstTime":false,"TeachersUnlock":[true,true,false,false,false]})";
+constexpr const char* kSavedGA =
+    R"({"FirstLoading":true,"MainMenu":true,"LevelSelection":false,)"
+    R"("CharacterSelection":false,"GarageSelection":false,"ModeSelection":true})";
+
+GameData AssetValues() {
+    GameData d;
+    d.TeacherNo = 1;
+    d.FirstTime = true;
+    d.TeachersUnlock = {true, false, false, false, false};
+    return d;
+}
+
+struct PersistantDataTest : ::testing::Test {
+    bw::Engine engine;
+    std::shared_ptr<GameData> data = std::make_shared<GameData>(AssetValues());
+    std::shared_ptr<GA> ga = std::make_shared<GA>();
+    PersistantData* pd = nullptr;
+
+    void SetUp() override {
+        Log::SetEcho(false);
+        Log::ClearRecent();
+    }
+    // Creates the component and runs its start, as the boot scene does.
+    void Boot() {
+        auto* obj = engine.CreateObject("Game");
+        pd = obj->AddComponent<PersistantData>();
+        pd->GData = data;
+        pd->_GA = ga;
+        engine.Frame(1.0 / 60);
+    }
+    int Errors() {
+        int n = 0;
+        for (const auto& l : Log::Recent())
+            n += l.error;
+        return n;
+    }
+};
+
+TEST_F(PersistantDataTest, NothingStoredKeepsTheAssetValues) {
+    Boot();
+    EXPECT_EQ(PersistantData::instance.get(), pd);
+    EXPECT_TRUE(Log::Contains("No GameData Found"));
+    EXPECT_TRUE(Log::Contains("No GameAnalyticsData Found"));
+    EXPECT_EQ(data->ToJson(), AssetValues().ToJson());
+    EXPECT_EQ(Errors(), 0);
+}
+
+TEST_F(PersistantDataTest, SavesTheRecordsAsCompactTextInFieldOrder) {
+    Boot();
+    *data = {350, 4, 0, 2, false, false, {true, true, false, false, false}};
+    ga->FirstLoading = ga->MainMenu = ga->ModeSelection = true;
+    pd->SaveGameData();
+    pd->SaveGameAnalyticsData();
+    EXPECT_EQ(PlayerPrefs::GetString("GameData"), kSaved);
+    EXPECT_EQ(PlayerPrefs::GetString("GameAnalytics"), kSavedGA);
+    EXPECT_EQ(pd->gameDataString, kSaved);
+    EXPECT_EQ(pd->GAString, kSavedGA);
+    EXPECT_TRUE(Log::Contains(std::string("GameData saved in the preferences store: ") + kSaved));
+    EXPECT_TRUE(Log::Contains(std::string("GameAnalyticsData saved in the preferences store: ") +
+                              kSavedGA));
+
+    pd->SaveGameData();
+    EXPECT_EQ(PlayerPrefs::GetString("GameData"), kSaved);
+}
+
+TEST_F(PersistantDataTest, LoadsStoredTextButNotCheckAndIgnoresOtherMembers) {
+    data->Check = 7;
+    PlayerPrefs::SetString("GameData",
+                           R"({"name":"GameData","TotalCoins":350,"LevelsCompleted":4,"Check":99,)"
+                           R"("TeacherNo":2,"RemoveAds":true,"FirstTime":false,)"
+                           R"("TeachersUnlock":[true,true,false],"Extra":{"a":1}})");
+    PlayerPrefs::SetString("GameAnalytics", kSavedGA);
+    Boot();
+    EXPECT_TRUE(Log::Contains("GameData loaded from the preferences store"));
+    EXPECT_TRUE(Log::Contains("GameAnalyticsData loaded from the preferences store"));
+    EXPECT_EQ(data->TotalCoins, 350);
+    EXPECT_EQ(data->LevelsCompleted, 4);
+    EXPECT_EQ(data->Check, 7);
+    EXPECT_EQ(data->TeacherNo, 2);
+    EXPECT_TRUE(data->RemoveAds);
+    EXPECT_FALSE(data->FirstTime);
+    EXPECT_EQ(data->TeachersUnlock, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(ga->ToJson(), kSavedGA);
+
+    pd->SaveGameData();
+    EXPECT_EQ(PlayerPrefs::GetString("GameData"),
+              R"({"TotalCoins":350,"LevelsCompleted":4,"Check":7,"TeacherNo":2,)"
+              R"("RemoveAds":true,"FirstTime":false,"TeachersUnlock":[true,true,false]})");
+}
+
+TEST_F(PersistantDataTest, QuittingWritesBothKeysEvenWithoutChanges) {
+    Boot();
+    engine.RunQuitCallbacks();
+    EXPECT_EQ(PlayerPrefs::GetString("GameData"), AssetValues().ToJson());
+    EXPECT_EQ(PlayerPrefs::GetString("GameAnalytics"), GA{}.ToJson());
+}
+
+// Stored progress that can't be read is moved aside, reported once, and the game goes on from
+// the asset values; the next save can then no longer overwrite the only copy.
+TEST_F(PersistantDataTest, UnreadableStoredTextIsKeptAsideAndReported) {
+    // The second member says whether the text is no record at all, so that the milestones
+    // can't be read from it either (a record with wrong progress members is a fine GA record).
+    const std::pair<std::string, bool> cases[] = {
+        {"{\"TotalCoins\":350,", true},  // cut short
+        {"not json at all", true},
+        {"[1,2,3]", true},  // not an object
+        {"null", true},
+        {std::string(100, '[') + std::string(100, ']'), true},  // nested too deep
+        {R"({"TotalCoins":"350"})", false},                     // number as text
+        {R"({"TotalCoins":3.5})", false},
+        {R"({"TotalCoins":4294967296})", false},  // past 32 bits
+        {R"({"LevelsCompleted":-2147483649})", false},
+        {R"({"RemoveAds":1})", false},  // number for a flag
+        {R"({"TeachersUnlock":true})", false},
+        {R"({"TeachersUnlock":[true,0,false]})", false},
+    };
+    for (const auto& [text, notARecord] : cases) {
+        SCOPED_TRACE(text);
+        bw::Engine run;
+        Log::ClearRecent();
+        auto fresh = std::make_shared<GameData>(AssetValues());
+        auto freshGA = std::make_shared<GA>();
+        PlayerPrefs::SetString("GameData", text);
+        PlayerPrefs::SetString("GameAnalytics", text);
+        auto* p = run.CreateObject("Game")->AddComponent<PersistantData>();
+        p->GData = fresh;
+        p->_GA = freshGA;
+        run.Frame(1.0 / 60);
+
+        EXPECT_EQ(fresh->ToJson(), AssetValues().ToJson());
+        EXPECT_EQ(PlayerPrefs::GetString("GameData.unreadable"), text);
+        EXPECT_TRUE(Log::Contains("No GameData Found"));
+        EXPECT_EQ(PlayerPrefs::HasKey("GameAnalytics.unreadable"), notARecord);
+        EXPECT_EQ(Errors(), notARecord ? 2 : 1);
+        // The next save writes good text and leaves the kept copy alone.
+        p->SaveGameData();
+        EXPECT_EQ(PlayerPrefs::GetString("GameData"), AssetValues().ToJson());
+        EXPECT_EQ(PlayerPrefs::GetString("GameData.unreadable"), text);
+    }
+}
+
+TEST_F(PersistantDataTest, WrongTypedMilestonesAreKeptAside) {
+    PlayerPrefs::SetString("GameAnalytics", R"({"FirstLoading":"yes","MainMenu":true})");
+    Boot();
+    EXPECT_FALSE(ga->MainMenu);
+    EXPECT_EQ(PlayerPrefs::GetString("GameAnalytics.unreadable"),
+              R"({"FirstLoading":"yes","MainMenu":true})");
+    EXPECT_TRUE(Log::Contains("No GameAnalyticsData Found"));
+    EXPECT_EQ(Errors(), 1);
+}
+
+TEST(GameDataTest, OwnershipPastTheEndOfAShortListReadsFalseAndAPurchaseExtendsIt) {
+    GameData d;
+    d.TeachersUnlock = {true, false};
+    EXPECT_TRUE(d.IsTeacherOwned(0));
+    EXPECT_FALSE(d.IsTeacherOwned(1));
+    EXPECT_FALSE(d.IsTeacherOwned(4));
+    EXPECT_FALSE(d.IsTeacherOwned(-1));
+    d.SetTeacherOwned(4);
+    EXPECT_EQ(d.TeachersUnlock, (std::vector<bool>{true, false, false, false, true}));
+}
+
+// Two launches on the same data directory: what the first one saved at quit is what the second
+// one starts from.
+TEST(PersistenceAcrossLaunches, ASecondLaunchOnTheSameStoreKeepsTheProgress) {
+    Log::SetEcho(false);
+    auto dir =
+        std::filesystem::temp_directory_path() / ("bw_persist_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    auto launch = [&](auto&& play) {
+        bw::Engine engine;
+        PlayerPrefs::Get().store().Open((dir / "prefs.sqlite").string());
+        auto data = std::make_shared<GameData>(AssetValues());
+        auto* p = engine.CreateObject("Game")->AddComponent<PersistantData>();
+        p->GData = data;
+        p->_GA = std::make_shared<GA>();
+        engine.Frame(1.0 / 60);
+        play(*data);
+        engine.RunQuitCallbacks();
+    };
+    launch([](GameData& d) {
+        d.FirstTime = false;
+        d.TotalCoins = 200;
+        d.SetTeacherOwned(1);
+    });
+    launch([](GameData& d) {
+        EXPECT_EQ(d.TotalCoins, 200);
+        EXPECT_TRUE(d.IsTeacherOwned(1));
+        EXPECT_FALSE(d.FirstTime);
+    });
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

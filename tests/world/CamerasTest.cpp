@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Mathf.h"
+#include "tests/world/WorldFixture.h"
+#include "world/CameraCollision.h"
+#include "world/CarCamera.h"
+#include "world/TPPCamera.h"
+
+using worldtest::WorldFixture;
+
+namespace {
+
+void ExpectNear(glm::vec3 a, glm::vec3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+// The walking rig: a pivot at the teacher's head, the camera behind it as its child.
+struct WalkingRigTest : WorldFixture {
+    Teacher t;
+    bw::SceneObject* pivot = nullptr;
+    bw::SceneObject* camObj = nullptr;
+    TPPCamera* orbit = nullptr;
+    CameraCollision* dolly = nullptr;
+
+    void SetUp() override {
+        WorldFixture::SetUp();
+        Ground();
+        t = MakeTeacher();
+        pivot = engine.CreateObject("Pivot");
+        pivot->transform().localPosition = {0, 1.5f, 0};
+        camObj = engine.CreateObject("Camera");
+        camObj->SetParent(pivot, false);
+        camObj->transform().localPosition = {0, 0, -4};
+        orbit = camObj->AddComponent<TPPCamera>();
+        orbit->target = pivot;
+        dolly = camObj->AddComponent<CameraCollision>();
+        dolly->layerMask = bw::LayerMask::GetMask({"Wall"});
+        Frames(2);
+    }
+};
+
+TEST_F(WalkingRigTest, OrbitsOnlyWhileTheTeacherStands) {
+    Axis("Mouse X", 1);
+    Frames(2);
+    EXPECT_NEAR(orbit->yaw(), 6.0f, 1e-4f);  // 3 degrees per frame per unit
+
+    Axis("Vertical", 1);  // walking: the same drag does nothing
+    Frames(5);
+    EXPECT_TRUE(t.tpp->Moving);
+    EXPECT_NEAR(orbit->yaw(), 6.0f, 1e-4f);
+    t.tpp->OnPointerDown_Run();  // nor while running
+    Frames(5);
+    EXPECT_NEAR(orbit->yaw(), 6.0f, 1e-4f);
+
+    Axis("Vertical", 0);
+    Frames(1);
+    // The standing check reads this frame's Moving: the teacher stopped before the camera ran.
+    EXPECT_NEAR(orbit->yaw(), 9.0f, 1e-4f);
+
+    // The pivot carries the orbit (pitch, yaw, no roll); the camera faces the pivot.
+    Axis("Mouse X", 0);
+    Axis("Mouse Y", -1);
+    Frames(2);
+    EXPECT_NEAR(orbit->pitch(), 6.0f, 1e-4f);  // positive Mouse Y looks up: pitch goes down
+    glm::quat want = bw::Transform::FromEuler({6.0f, 9.0f, 0.0f});
+    EXPECT_NEAR(std::fabs(glm::dot(pivot->transform().rotation(), want)), 1.0f, 1e-5f);
+    glm::vec3 toPivot =
+        glm::normalize(pivot->transform().position() - camObj->transform().position());
+    ExpectNear(camObj->transform().forward(), toPivot, 1e-3f);
+}
+
+TEST_F(WalkingRigTest, PitchStopsAtMinusTwentyAndTenYawDoesNot) {
+    Axis("Mouse Y", -1);
+    Frames(20);
+    EXPECT_EQ(orbit->pitch(), 10.0f);
+    Axis("Mouse Y", 1);
+    Frames(40);
+    EXPECT_EQ(orbit->pitch(), -20.0f);
+    Axis("Mouse Y", 0);
+    Axis("Mouse X", -1);
+    Frames(200);
+    EXPECT_NEAR(orbit->yaw(), -600.0f, 1e-2f);
+    // The pitch clamp holds even for a value set from outside the orbit.
+    orbit->CameraController();
+    EXPECT_EQ(orbit->pitch(), -20.0f);
+}
+
+TEST_F(WalkingRigTest, DollyStopsShortOfWallsBetweenMinAndMax) {
+    EXPECT_EQ(dolly->dolly(), glm::vec3(0, 0, -1));
+    struct Case {
+        float wallGap;  // distance from the pivot to the wall's face on the camera line
+        float want;
+    } cases[] = {{2.0f, 1.74f}, {1.0f, 1.0f}, {3.5f, 3.045f}, {0.0f, 4.0f}};
+    for (const auto& c : cases) {
+        bw::SceneObject* wall = nullptr;
+        if (c.wallGap > 0) wall = Box("Wall", {0, 1.5f, -c.wallGap - 0.25f}, {4, 4, 0.5f}, "Wall");
+        glm::vec3 before = camObj->transform().localPosition;
+        Frames(1);
+        EXPECT_NEAR(dolly->distance, c.want, 1e-3f) << "wall at " << c.wallGap;
+        // A sixth of the gap per frame at 60 frames per second with smooth 10.
+        glm::vec3 goal(0, 0, -c.want);
+        ExpectNear(camObj->transform().localPosition, before + (goal - before) * (10.0f / 60.0f),
+                   1e-3f);
+        // A frame long enough that time x smooth reaches 1 lands on the goal.
+        Frames(1, 0.1);
+        ExpectNear(camObj->transform().localPosition, goal, 1e-3f);
+        if (wall) {
+            bw::Destroy(wall);
+            Frames(1);
+            bw::Physics::SyncTransforms();
+        }
+    }
+}
+
+TEST_F(WalkingRigTest, WallsOnOtherLayersDoNotPushTheCamera) {
+    Box("Shelf", {0, 1.5f, -2.25f}, {4, 4, 0.5f}, "Default");
+    Frames(1);
+    EXPECT_EQ(dolly->distance, 4.0f);
+}
+
+struct CarCameraTest : WorldFixture {
+    CarCamera* chase = nullptr;
+    bw::SceneObject* car = nullptr;
+    bw::SceneObject* point = nullptr;
+    void SetUp() override {
+        WorldFixture::SetUp();
+        car = engine.CreateObject("Car");
+        car->transform().localPosition = {5, 0, 10};
+        point = engine.CreateObject("ChasePoint");
+        point->transform().localPosition = {0, 0, 10};
+        auto* cam = engine.CreateObject("CarCamera");
+        chase = cam->AddComponent<CarCamera>();
+        chase->Car = car;
+        chase->Target = point;
+        Frames(1, 0.0);  // start it without a physics step
+    }
+    glm::vec3 pos() { return chase->transform().position(); }
+};
+
+TEST_F(CarCameraTest, ClosesAFixedShareOfTheGapEachPhysicsStep) {
+    // One physics step per frame of 0.02 s: 1.5 x 0.02 = 3 % of the gap each time.
+    engine.Frame(0.02);
+    ExpectNear(pos(), {0, 0, 0.3f});
+    engine.Frame(0.02);
+    ExpectNear(pos(), {0, 0, 0.3f + 9.7f * 0.03f});
+    // It looked at the car from where it was before moving.
+    glm::vec3 from(0, 0, 0.3f);
+    ExpectNear(chase->transform().forward(), glm::normalize(car->transform().position() - from),
+               1e-4f);
+    // A frame without a physics step leaves it alone.
+    glm::vec3 p = pos();
+    engine.Frame(0.001);
+    ExpectNear(pos(), p);
+}
+
+TEST_F(CarCameraTest, NegativeSpeedChasesLikePositiveAndTheTargetPointHolds) {
+    chase->speed = -1.5f;
+    engine.Frame(0.02);
+    ExpectNear(pos(), {0, 0, 0.3f});
+
+    chase->transform().setPosition(point->transform().position());
+    for (int i = 0; i < 3; ++i)
+        engine.Frame(0.02);
+    ExpectNear(pos(), point->transform().position());
+    ExpectNear(chase->transform().forward(), {1, 0, 0});  // turned towards the car only
+
+    // A step longer than the gap lands exactly on the point, never past it.
+    chase->speed = 100.0f;
+    chase->transform().setPosition({0, 0, 9});
+    engine.Frame(0.02);
+    ExpectNear(pos(), point->transform().position());
+}
+
+}  // namespace
