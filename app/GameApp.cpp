@@ -1,5 +1,8 @@
 #include "app/GameApp.h"
 
+#include "app/Autoplay.h"
+#include "app/WalkTo.h"
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -88,6 +91,8 @@ bool GameApp::Prepare(std::string& error) {
     });
     engine_->Service<bw::InputService>();
     engine_->Service<bw::UIService>();
+    ScenarioPlayer::SetWalkToHandler(&WalkTo::ScenarioStep);
+    if (options_.autoplay) Autoplay::Install(*this);
     for (auto& step : StartSteps())
         if (!step(*this, error)) return false;
     return true;

@@ -54,7 +54,7 @@ struct LevelsAutoplayTest : ::testing::Test {
     }
 };
 
-TEST_F(LevelsAutoplayTest, DISABLED_TheBuiltInPlayerCompletesEveryLevelAndEachIsSaved) {
+TEST_F(LevelsAutoplayTest, TheBuiltInPlayerCompletesEveryLevelAndEachIsSaved) {
     fs::path trace = dir / "trace.jsonl";
     int status = Run({"--headless", "--autoplay", "--data-dir", (dir / "data").string(), "--trace",
                       trace.string()});

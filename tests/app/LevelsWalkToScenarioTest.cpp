@@ -27,7 +27,7 @@ constexpr const char* kScenario = R"({"steps": [
   {"at": 39.5, "walk_to": "/Levels/Level0/Nowhere"}
 ]})";
 
-TEST(LevelsWalkToScenario, DISABLED_TheFirstLevelIsWonByWalkingToItsPlaces) {
+TEST(LevelsWalkToScenario, TheFirstLevelIsWonByWalkingToItsPlaces) {
     fs::path dir = fs::temp_directory_path() / ("bw_walkto_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
