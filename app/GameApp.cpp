@@ -2,6 +2,7 @@
 
 #include "app/Autoplay.h"
 #include "app/WalkTo.h"
+#include "app/WindowRunner.h"
 
 #include <atomic>
 #include <csignal>
@@ -112,7 +113,11 @@ int GameApp::Run() {
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    Loop();
+    if (options_.headless) {
+        Loop();
+    } else if (WindowRunner::Run(*this, [] { return g_signalled.load(); }) != 0) {
+        return 1;  // no window or no GL; the reason is printed
+    }
     engine_->RunQuitCallbacks();
     return exitStatus_;
 }

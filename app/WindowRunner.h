@@ -32,4 +32,7 @@ public:
 
     // SDL's name of a key turned into the name KeyboardShortcut uses ("" for other keys).
     static std::string KeyName(int scancode);
+
+    // The state of one run (window, renderer, input routing, overlay, screenshots).
+    class Session;
 };

@@ -1,6 +1,7 @@
 #include "engine/render/SceneRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -181,15 +182,33 @@ void SceneRenderer::Collect(SceneObject* obj, Environment& env, double now) {
                 BodyPose pose = animator_.Update(*body, now);
                 auto bones = CharacterAnimator::BoneMatrices(pose);
                 glm::mat4 root = glm::scale(world, glm::vec3(h));
-                for (const BodyPart& part : body->BuildParts()) {
+                const std::vector<BodyPart>* standard = nullptr;
+                if (body->standardBody) {
+                    const BodySlots& sl = body->slots;
+                    std::array<int, 7> key{sl.skin,
+                                           sl.hair,
+                                           sl.top,
+                                           sl.bottom,
+                                           sl.shoes,
+                                           static_cast<int>(body->hairStyle),
+                                           body->skirt ? 1 : 0};
+                    auto it = standardBodies_.find(key);
+                    if (it == standardBodies_.end())
+                        it = standardBodies_
+                                 .emplace(key, SkinnedMeshRenderer::StandardParts(
+                                                   sl, body->hairStyle, body->skirt))
+                                 .first;
+                    standard = &it->second;
+                }
+                auto drawPart = [&](const BodyPart& part) {
                     auto bi = static_cast<size_t>(part.bone);
-                    if (bi >= bones.size()) continue;
+                    if (bi >= bones.size()) return;
                     // Parts sit relative to their joint, which the bone matrix already holds.
                     glm::mat4 m = root * bones[bi] * glm::translate(glm::mat4(1.0f), part.center) *
                                   glm::mat4_cast(Transform::FromEuler(part.rotation));
                     if (part.material < 0) {
                         AddMesh(part.shape, part.size, m, kDetailColor, nullptr, {1, 1}, false);
-                        continue;
+                        return;
                     }
                     const Material* mat = body->material(part.material);
                     if (mat)
@@ -198,7 +217,13 @@ void SceneRenderer::Collect(SceneObject* obj, Environment& env, double now) {
                     else
                         AddMesh(part.shape, part.size, m, kMissingSlotColor, nullptr, {1, 1},
                                 false);
-                }
+                };
+                // The standard body is the same for every body built alike: made once.
+                if (standard)
+                    for (const BodyPart& part : *standard)
+                        drawPart(part);
+                for (const BodyPart& part : body->parts)
+                    drawPart(part);
             } else if (auto* l = dynamic_cast<DirectionalLight*>(c)) {
                 if (!env.light) env.light = l;
             } else if (auto* rs = dynamic_cast<RenderSettings*>(c)) {

@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <glm/glm.hpp>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "engine/render/MeshCache.h"
 #include "engine/render/RenderView.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/view/BodyPart.h"
 
 namespace bw {
 
@@ -66,6 +69,8 @@ private:
     } u_{};
     GLuint sampler_ = 0;
     std::vector<Item> opaque_, translucent_;
+    // Standard bodies by slots, hair style and skirt.
+    std::map<std::array<int, 7>, std::vector<BodyPart>> standardBodies_;
     glm::vec4 planes_[6]{};
     glm::mat4 viewProj_{1.0f};
     glm::vec3 eye_{0.0f};

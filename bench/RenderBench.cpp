@@ -14,8 +14,11 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputService.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIHitTest.h"
 #include "engine/ui/UIService.h"
 #include "engine/view/Screen.h"
 
@@ -66,9 +69,16 @@ static void BM_WindowGameplayFrame(benchmark::State& state) {
             state.SkipWithError(error.c_str());
             return;
         }
-        // The level starts walking forward, so the frame has a moving teacher and camera.
+        // Past the level's opening (cut-scene, objective panel), then the teacher walks, so
+        // the frame has a moving teacher and camera.
+        for (int i = 0; i < 7 * 60; ++i) {
+            engine.Frame(1.0 / 60.0);
+            window->Swap();
+        }
+        for (bw::UIButton* go : bw::UIHitTest::FindButtonsByCall("UIManager.ControlsActive"))
+            engine.Service<bw::UIService>().Tap(*go);
         engine.Service<bw::InputService>().SetAxis("Vertical", 1.0f);
-        for (int i = 0; i < 120; ++i) {
+        for (int i = 0; i < 60; ++i) {
             engine.Frame(1.0 / 60.0);
             window->Swap();
         }
@@ -81,6 +91,15 @@ static void BM_WindowGameplayFrame(benchmark::State& state) {
             auto t2 = Clock::now();
             frame.push_back(std::chrono::duration<double>(t2 - t0).count());
             own.push_back(std::chrono::duration<double>(t1 - t0).count() - renderer->glSeconds());
+        }
+        // BELLWOOD_BENCH_SHOT=FILE.png keeps a picture of the last frame measured, to check
+        // what was drawn.
+        if (const char* shot = std::getenv("BELLWOOD_BENCH_SHOT")) {
+            engine.Frame(1.0 / 60.0);
+            std::string why;
+            if (!bw::Screenshot::Capture(window->drawableSize()).WritePng(shot, why))
+                state.SkipWithError(why.c_str());
+            window->Swap();
         }
         state.counters["fps"] = 1.0 / Median(frame);
         state.counters["frame_s"] = Median(frame);

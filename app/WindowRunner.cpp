@@ -29,11 +29,9 @@
 #include "sdks/AdsBehaviour.h"
 #include "sdks/ads_primary/PrimaryAds.h"
 
-namespace {
-
 // Everything one window run holds; the engine's render hook reaches it through a pointer that
 // is cleared when the run ends (the hook itself stays with the engine).
-class Session {
+class WindowRunner::Session {
 public:
     Session(bw::Engine& engine, const AppOptions& options, bw::Window& window,
             bw::Renderer& renderer)
@@ -76,7 +74,7 @@ private:
     std::map<SDL_FingerID, int> fingers_;
 };
 
-int Session::Finger(SDL_FingerID id, bool create) {
+int WindowRunner::Session::Finger(SDL_FingerID id, bool create) {
     auto it = fingers_.find(id);
     if (it != fingers_.end()) return it->second;
     if (!create) return -1;
@@ -92,14 +90,14 @@ int Session::Finger(SDL_FingerID id, bool create) {
     return n;
 }
 
-void Session::OnResize() {
+void WindowRunner::Session::OnResize() {
     glm::ivec2 px = window_.drawableSize();
     if (px.x <= 0 || px.y <= 0) return;
     engine_.Service<bw::UIService>().SetScreenSize(glm::vec2(px));
     bw::Screen::SetResolution(px.x, px.y);
 }
 
-void Session::SetBackground(bool background) {
+void WindowRunner::Session::SetBackground(bool background) {
     if (background == background_) return;
     background_ = background;
     if (background) {
@@ -111,7 +109,7 @@ void Session::SetBackground(bool background) {
                                                       : primaryads::AppState::Foreground);
 }
 
-bool Session::PollEvents() {
+bool WindowRunner::Session::PollEvents() {
     WindowAdOverlay::Update();
     // A full-screen ad coming up lets go of whatever the player was holding in the game.
     bool modal = WindowAdOverlay::Modal();
@@ -133,7 +131,7 @@ bool Session::PollEvents() {
     return open;
 }
 
-void Session::Key(const SDL_KeyboardEvent& k, bool down) {
+void WindowRunner::Session::Key(const SDL_KeyboardEvent& k, bool down) {
     if (down && k.keysym.scancode == SDL_SCANCODE_F11) {
         window_.ToggleFullscreen();
         OnResize();
@@ -152,11 +150,13 @@ void Session::Key(const SDL_KeyboardEvent& k, bool down) {
         keys_.KeyUp(name);
 }
 
-bool Session::HandleEvent(const SDL_Event& e) {
+bool WindowRunner::Session::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
             return false;
         case SDL_WINDOWEVENT:
+            // Only ours: an earlier window (tests open several) may still have some queued.
+            if (e.window.windowID != SDL_GetWindowID(window_.sdl())) break;
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
@@ -228,7 +228,7 @@ bool Session::HandleEvent(const SDL_Event& e) {
     return true;
 }
 
-void Session::Draw() {
+void WindowRunner::Session::Draw() {
     glm::ivec2 fb = window_.drawableSize();
     const bw::UIButton* hovered = mouseInside_ ? bw::UIHitTest::ButtonAt(mouse_) : nullptr;
     renderer_.Render(engine_, fb, hovered);
@@ -244,14 +244,16 @@ void Session::Draw() {
     }
 }
 
-void Session::ReportMissedShots() const {
+void WindowRunner::Session::ReportMissedShots() const {
     for (size_t i = nextShot_; i < shots_.size(); ++i)
         bw::Log::Error("screenshot " + shots_[i].file + " not taken: the run ended before " +
                        std::to_string(shots_[i].time) + " s");
 }
 
+namespace {
+
 struct HookTarget {
-    Session* session = nullptr;
+    WindowRunner::Session* session = nullptr;
 };
 
 }  // namespace
@@ -330,6 +332,8 @@ int WindowRunner::Run(bw::Engine& engine, const AppOptions& appOptions,
     bw::Application::SetUrlOpener(
         [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
 
+    // Nothing typed or clicked before this window existed belongs to it.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     auto session = std::make_unique<Session>(engine, appOptions, *window, *renderer);
     session->PollEvents();  // the first size and focus events
     session->OnResize();

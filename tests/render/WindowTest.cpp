@@ -116,10 +116,6 @@ TEST_F(WindowTest, DrawsTheUiAndATapAtAButtonReachesItsHandler) {
     ASSERT_TRUE(engine.LoadSceneNow("WindowFixture", &error)) << error;
     auto* probe = engine.FindObjectOfType<uitest::UiProbe>();
     ASSERT_NE(probe, nullptr);
-    // A scene file can't set an image's "type" (the key names the component), so fill here.
-    for (const char* path : {"/Canvas/Bar", "/Canvas/Dial"})
-        engine.Find(path)->GetComponent<bw::UIImage>()->type = bw::ImageType::Filled;
-
     // A click on the button, at its place on screen, as the window system reports it; counted
     // in frames, so a slow machine runs the same steps.
     engine.AddHook(bw::Phase::Input, [&engine] {
@@ -248,6 +244,50 @@ TEST_F(WindowTest, FullScreenAdsCoverTheGameUntilClosedAndARewardedOneEndsWithIt
     EXPECT_LT(header.z, 80);
     glm::ivec3 c = p.At(static_cast<int>(close.x) - 70, static_cast<int>(close.y));
     EXPECT_GT(c.x, 180);
+}
+
+// Records the application's life as components see it.
+class LifeProbe : public bw::Component {
+public:
+    std::vector<std::string> events;
+    void OnApplicationPause(bool paused) override {
+        events.push_back(paused ? "background" : "foreground");
+    }
+    void OnApplicationQuit() override { events.push_back("quit"); }
+};
+
+// An event of the game's window (the one whose GL context is current).
+void PushWindowEvent(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    e.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    SDL_PushEvent(&e);
+}
+
+TEST_F(WindowTest, FocusIsTheAppStateAndClosingTheWindowQuitsThroughTheQuitCallbacks) {
+    bw::Engine engine;
+    auto* probe = engine.CreateObject("Probe")->AddComponent<LifeProbe>();
+    std::vector<primaryads::AppState> sdk;
+    auto subscription = primaryads::PrimaryAds::SubscribeAppState(
+        [&sdk](primaryads::AppState s) { sdk.push_back(s); });
+    engine.AddHook(bw::Phase::Input, [&engine] {
+        if (engine.frame() == 5) PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        if (engine.frame() == 6) PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);  // still background
+        if (engine.frame() == 8) PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        if (engine.frame() == 12) {
+            SDL_Event e{};
+            e.type = SDL_QUIT;  // the window's close button
+            SDL_PushEvent(&e);
+        }
+    });
+    AppOptions options;
+    options.seconds = 60.0;
+    ASSERT_EQ(WindowRunner::Run(engine, options, {}, {}), 0);
+    EXPECT_LT(engine.frame(), 20u) << "the close ended the run";
+    EXPECT_EQ(probe->events, (std::vector<std::string>{"background", "foreground", "quit"}));
+    EXPECT_EQ(sdk, (std::vector<primaryads::AppState>{primaryads::AppState::Background,
+                                                      primaryads::AppState::Foreground}));
 }
 
 TEST_F(WindowTest, TheShadersAlsoBuildAsGlslEs300) {
