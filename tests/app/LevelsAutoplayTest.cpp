@@ -56,8 +56,9 @@ struct LevelsAutoplayTest : ::testing::Test {
 
 TEST_F(LevelsAutoplayTest, TheBuiltInPlayerCompletesEveryLevelAndEachIsSaved) {
     fs::path trace = dir / "trace.jsonl";
-    int status = Run({"--headless", "--autoplay", "--data-dir", (dir / "data").string(), "--trace",
-                      trace.string()});
+    // The whole day is about 450 s of game time; the cap only keeps a broken run from hanging.
+    int status = Run({"--headless", "--autoplay", "--seconds", "2000", "--data-dir",
+                      (dir / "data").string(), "--trace", trace.string()});
     std::vector<std::string> out = Lines(dir / "out.txt");
     std::string printed;
     for (const auto& l : out)
