@@ -70,12 +70,11 @@ bool GameApp::Prepare(std::string& error) {
 
     std::error_code ec;
     std::filesystem::create_directories(options_.dataDir, ec);
-    if (ec) {
+    if (ec)
         bw::Log::Error("cannot create the data directory " + options_.dataDir + ": " +
                        ec.message() + "; progress is kept in memory only");
-    } else {
-        bw::PlayerPrefs::Get().store().Open(options_.dataDir + "/prefs.sqlite");
-    }
+    // Opened even then: the store marks itself unwritable, so every save says it failed.
+    bw::PlayerPrefs::Get().store().Open(options_.dataDir + "/prefs.sqlite");
     analyticsdk::Analytics::SetDataDirectory(options_.dataDir);
     if (options_.configUrlSet) ServerIntegrationManager::SetUrlOverride(options_.configUrl);
     // The application's state reaches the primary ad network as well as the components.

@@ -73,13 +73,20 @@ void PersistantData::LoadGameAnalyticsData() {
 
 void PersistantData::SaveGameData() {
     gameDataString = bw::Deref(GData.get()).ToJson();
-    PlayerPrefs::SetString(kGameDataKey, gameDataString);
+    // A failed write already has the store's error line; it must not be followed by "saved".
+    if (!PlayerPrefs::SetString(kGameDataKey, gameDataString)) {
+        Log::Error("GameData was not saved: it is kept for this run only");
+        return;
+    }
     Log::Info("GameData saved in the preferences store: " + PlayerPrefs::GetString(kGameDataKey));
 }
 
 void PersistantData::SaveGameAnalyticsData() {
     GAString = bw::Deref(_GA.get()).ToJson();
-    PlayerPrefs::SetString(kGameAnalyticsKey, GAString);
+    if (!PlayerPrefs::SetString(kGameAnalyticsKey, GAString)) {
+        Log::Error("GameAnalyticsData was not saved: it is kept for this run only");
+        return;
+    }
     Log::Info("GameAnalyticsData saved in the preferences store: " +
               PlayerPrefs::GetString(kGameAnalyticsKey));
 }

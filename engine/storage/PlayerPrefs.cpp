@@ -8,20 +8,20 @@ bool PlayerPrefs::HasKey(const std::string& key) {
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& fallback) {
     return Get().store_.Get(key, fallback);
 }
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
-    Get().store_.Set(key, value);
+bool PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    return Get().store_.Set(key, value);
 }
 int PlayerPrefs::GetInt(const std::string& key, int fallback) {
     return Get().store_.GetInt(key, fallback);
 }
-void PlayerPrefs::SetInt(const std::string& key, int value) {
-    Get().store_.SetInt(key, value);
+bool PlayerPrefs::SetInt(const std::string& key, int value) {
+    return Get().store_.SetInt(key, value);
 }
 float PlayerPrefs::GetFloat(const std::string& key, float fallback) {
     return Get().store_.GetFloat(key, fallback);
 }
-void PlayerPrefs::SetFloat(const std::string& key, float value) {
-    Get().store_.SetFloat(key, value);
+bool PlayerPrefs::SetFloat(const std::string& key, float value) {
+    return Get().store_.SetFloat(key, value);
 }
 void PlayerPrefs::DeleteKey(const std::string& key) {
     Get().store_.Delete(key);

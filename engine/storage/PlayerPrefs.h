@@ -15,14 +15,15 @@ public:
 
     PreferencesStore& store() { return store_; }
 
-    // Static facade used by game code.
+    // Static facade used by game code. The setters say whether the value reached the file (an
+    // in-memory store always succeeds).
     static bool HasKey(const std::string& key);
     static std::string GetString(const std::string& key, const std::string& fallback = "");
-    static void SetString(const std::string& key, const std::string& value);
+    static bool SetString(const std::string& key, const std::string& value);
     static int GetInt(const std::string& key, int fallback = 0);
-    static void SetInt(const std::string& key, int value);
+    static bool SetInt(const std::string& key, int value);
     static float GetFloat(const std::string& key, float fallback = 0.0f);
-    static void SetFloat(const std::string& key, float value);
+    static bool SetFloat(const std::string& key, float value);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
     // Writes are durable as they happen; kept for callers that want to say so.

@@ -80,7 +80,8 @@ bool CannotWriteThere(const std::string& path) {
     fs::path file = fs::absolute(fs::path(path), ec);
     if (ec) return false;
     fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    if (!fs::is_directory(folder, ec)) return false;
+    // No folder after the open tried to create it: nothing can ever be written there.
+    if (!fs::is_directory(folder, ec)) return true;
     if (access(folder.c_str(), W_OK) != 0) return true;
     return fs::exists(file, ec) && access(file.c_str(), W_OK) != 0;
 }

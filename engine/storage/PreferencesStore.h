@@ -32,7 +32,8 @@ struct PreferencesStoreOptions {
 // and the store goes on in memory; that file is never written, replaced or deleted. A write that
 // fails (full disk, read-only file, database locked by another process) gets one error line per
 // failed write; the game goes on. When the open failed because the file or its folder can't be
-// written (a read-only data directory), every later write is such a failed write too.
+// written (a read-only data directory, or a folder that cannot be created), every later write is
+// such a failed write too.
 //
 // Every successful Set writes the trace event "prefs" {key, value}. Keys and values may hold any
 // bytes; they only ever reach SQLite as bound parameters.

@@ -255,6 +255,14 @@ int StoreErrorLines(const std::string& path) {
     return n;
 }
 
+// Lines (errors or not) that hold `text` anywhere.
+int LinesWith(std::string_view text) {
+    int n = 0;
+    for (const auto& line : bw::Log::Recent())
+        if (line.text.find(text) != std::string::npos) ++n;
+    return n;
+}
+
 // Three saves of new progress with frames between them, as a run that goes on would make.
 void SaveThreeTimes(Launch& launch) {
     for (int n = 11; n <= 13; ++n) {
@@ -279,6 +287,9 @@ TEST_F(ProgressTest, AFullDiskCostsOneErrorLinePerSaveAndDamagesNothing) {
             frame = launch.engine.frame();
         }
         EXPECT_EQ(StoreErrorLines(store_), 3);
+        EXPECT_EQ(LinesWith("GameData saved in the preferences store"), 0)
+            << "a failed save is not reported as saved";
+        EXPECT_EQ(LinesWith("GameData was not saved"), 3);
         // The game went on: frames ran and the run keeps its latest progress.
         EXPECT_GT(frame, 9u);
         EXPECT_EQ(launch.data->TotalCoins, Progress(13).TotalCoins);
@@ -340,14 +351,17 @@ TEST_P(ReadOnlyDataDirTest, CostsOneErrorLinePerSaveAndDamagesNothing) {
     int status = RunWithoutWriteRights(dir_, [&path] {
         bw::Log::SetEcho(false);
         Launch launch(path);
+        bw::Log::ClearRecent();
         const int atStart = StoreErrorLines(path);
         SaveThreeTimes(launch);
         const int errors = StoreErrorLines(path) - atStart;
         const bool wentOn =
             launch.engine.frame() > 9 && launch.data->TotalCoins == Progress(13).TotalCoins;
-        if (errors != 3 || !wentOn) {
-            std::fprintf(stderr, "%d error lines naming the store (want 3); went on: %d\n", errors,
-                         wentOn);
+        const bool saidSaved = LinesWith("GameData saved in the preferences store") > 0;
+        if (errors != 3 || !wentOn || saidSaved) {
+            std::fprintf(stderr,
+                         "%d error lines naming the store (want 3); went on: %d; said saved: %d\n",
+                         errors, wentOn, saidSaved);
             for (const auto& line : bw::Log::Recent())
                 if (line.error) std::fprintf(stderr, "  error: %.200s\n", line.text.c_str());
             return 1;

@@ -204,6 +204,8 @@ struct BadFile {
     const char* name;
     // Prepares the folder; returns the path to open.
     std::function<fs::path(const fs::path& dir)> make;
+    // Nothing can ever be written there, so every write says it failed (one error line each).
+    bool writesFail = false;
 };
 
 void PrintTo(const BadFile& c, std::ostream* os) {
@@ -223,11 +225,12 @@ TEST_P(StoreBadFileTest, IsLeftUntouchedAndTheStoreGoesOnInMemory) {
         EXPECT_EQ(ErrorLines(), 1);
         EXPECT_EQ(ErrorLinesNaming(path.string()), 1);
         EXPECT_FALSE(store.Has("GameData"));
-        EXPECT_TRUE(store.Set("GameData", kGameData));
+        const bool ok = !GetParam().writesFail;
+        EXPECT_EQ(store.Set("GameData", kGameData), ok);
         EXPECT_EQ(store.Get("GameData"), kGameData);
-        EXPECT_TRUE(store.Delete("GameData"));
-        EXPECT_TRUE(store.Set("GameAnalytics", "{}"));
-        EXPECT_EQ(ErrorLines(), 1);  // writes in memory don't fail
+        EXPECT_EQ(store.Delete("GameData"), ok);
+        EXPECT_EQ(store.Set("GameAnalytics", "{}"), ok);
+        EXPECT_EQ(ErrorLines(), ok ? 1 : 4);  // writes in memory don't fail
     }
     EXPECT_EQ(Snapshot(dir_), before);
 }
@@ -283,7 +286,8 @@ INSTANTIATE_TEST_SUITE_P(
                               [](const fs::path& dir) {
                                   WriteFile(dir / "data", "a file where the folder should be");
                                   return dir / "data" / "prefs.db";
-                              }}),
+                              },
+                              true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A write that fails: one error line per failed write, the value still reads back in memory,
