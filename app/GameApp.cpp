@@ -98,7 +98,7 @@ bool GameApp::Prepare(std::string& error) {
     return true;
 }
 
-int GameApp::Run() {
+int GameApp::Start() {
     std::string error;
     if (options_.noDisplayFallback)
         std::fprintf(stderr, "bellwood: no display found: playing headless with --autoplay\n");
@@ -106,10 +106,13 @@ int GameApp::Run() {
         std::fprintf(stderr, "bellwood: %s\n", error.c_str());
         return 2;
     }
-    if (!engine_->LoadSceneNow(options_.bootScene, &error)) {
-        // The error line was logged; say it once more where a person looks first.
-        return 1;
-    }
+    // The loader logs why a boot scene can't be started.
+    if (!engine_->LoadSceneNow(options_.bootScene, &error)) return 1;
+    return -1;
+}
+
+int GameApp::Run() {
+    if (int status = Start(); status >= 0) return status;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     if (options_.headless) {

@@ -20,6 +20,9 @@ public:
 
     // The exit status: 0 normally, 1 when the boot scene can't be started, 2 for bad input.
     int Run();
+    // Run's first half: sets everything up and loads the boot scene, ready for its first frame.
+    // Returns -1 when ready, else the exit status Run would return.
+    int Start();
 
     // Extra start-up work (game layers register here: ad behaviour, scenario, autoplay...).
     // A step returns false with a message to refuse the start with exit status 2.

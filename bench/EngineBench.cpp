@@ -26,17 +26,24 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 static void BM_FrameCallbacks(benchmark::State& state) {
     bw::Log::SetEcho(false);
     bw::Engine engine;
     const int n = static_cast<int>(state.range(0));
-    for (int i = 0; i < n; ++i) engine.CreateObject("c")->AddComponent<Counter>();
-    for (int i = 0; i < 3; ++i) engine.Frame(1.0 / 60.0);  // starts, first-frame work
+    for (int i = 0; i < n; ++i)
+        engine.CreateObject("c")->AddComponent<Counter>();
+    for (int i = 0; i < 3; ++i)
+        engine.Frame(1.0 / 60.0);  // starts, first-frame work
     long before = g_allocations.load();
-    for (auto _ : state) engine.Frame(1.0 / 60.0);
+    for (auto _ : state)
+        engine.Frame(1.0 / 60.0);
     long allocs = g_allocations.load() - before;
     state.counters["s_per_callback"] =
         benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
@@ -50,6 +57,7 @@ static void BM_EmptyFrame(benchmark::State& state) {
     bw::Log::SetEcho(false);
     bw::Engine engine;
     engine.Frame(1.0 / 60.0);
-    for (auto _ : state) engine.Frame(1.0 / 60.0);
+    for (auto _ : state)
+        engine.Frame(1.0 / 60.0);
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kNanosecond);

@@ -6,80 +6,19 @@
 // bellwood executable.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <memory>
 #include <string>
 
-#include "app/Autoplay.h"
+#include "bench/GameplayRun.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/input/InputService.h"
 #include "engine/nav/NavMesh.h"
-#include "engine/scene/Reflection.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/ui/UIService.h"
-#include "game/GA.h"
-#include "game/GameData.h"
-#include "game/GameManager.h"
-#include "game/PersistantData.h"
-#include "game/UIManager.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-// The boot scene's long-lived managers, then the gameplay scene at one level, played by the
-// built-in player.
-struct GameplayRun {
-    bw::Engine engine;
-    FILE* sink = std::fopen("/dev/null", "w");
-    std::unique_ptr<Autoplay> player;
-    GameManager* gm = nullptr;
-    int level;
-
-    explicit GameplayRun(int levelIndex) : level(levelIndex) {
-        bw::Log::SetEcho(false);
-        bw::SceneLoader::Install(engine);
-        engine.Service<bw::InputService>();
-        engine.Service<bw::UIService>();
-        bw::LoadContext ctx;
-        auto* managers = engine.CreateObject("GameManager");
-        gm = managers->AddComponent<GameManager>();
-        gm->GData = bw::AssetStore::Get<GameData>("GameData", ctx);
-        auto* pd = managers->AddComponent<PersistantData>();
-        pd->GData = gm->GData;
-        pd->_GA = bw::AssetStore::Get<GA>("GA", ctx);
-        engine.DontDestroyOnLoad(managers);
-        player = std::make_unique<Autoplay>(engine, sink);
-        engine.AddHook(bw::Phase::Input, [this] {
-            if (player) player->Tick();
-        });
-        Enter();
-    }
-    ~GameplayRun() {
-        player.reset();
-        if (sink) std::fclose(sink);
-    }
-    // Loads the level and plays until the teacher has her controls.
-    void Enter() {
-        gm->LevelSelected = level;
-        std::string error;
-        if (!engine.LoadSceneNow("Gameplay", &error)) {
-            bw::Log::Error(error);
-            return;
-        }
-        for (int i = 0; i < 600 && !Playing(); ++i)
-            engine.Frame(kFrame);
-    }
-    bool Playing() const {
-        UIManager* ui = UIManager::instance.get();
-        return ui && ui->ControllerPanel && ui->ControllerPanel->activeInHierarchy();
-    }
-    bool Done() const {
-        UIManager* ui = UIManager::instance.get();
-        return !ui || (ui->CompletePanel && ui->CompletePanel->activeInHierarchy());
-    }
-};
+using benchrun::GameplayRun;
+using benchrun::kFrame;
 
 // One headless frame of level 4 (the timetable, the wardrobe and the walk to classroom A, with
 // the walking student about); the level starts over when it is won.
@@ -98,6 +37,18 @@ void BM_GameplayFrame(benchmark::State& state) {
     state.counters["restarts"] = static_cast<double>(restarts);
 }
 BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMicrosecond)->Iterations(6000);
+
+// One physics step of the gameplay world as level 4 leaves it mid-play: every collider of the
+// school, the teacher's mover, the car, the triggers. The step of the engine's fixed update.
+void BM_GameplayPhysicsStep(benchmark::State& state) {
+    GameplayRun run(4);
+    for (int i = 0; i < 120; ++i)
+        run.engine.Frame(kFrame);  // the teacher on her way, the student walking
+    bw::PhysicsWorld& physics = bw::PhysicsWorld::Current();
+    for (auto _ : state)
+        physics.Step(run.engine.fixedDeltaTime());
+}
+BENCHMARK(BM_GameplayPhysicsStep)->Unit(benchmark::kMicrosecond);
 
 // Loading the whole scene: every level, the world and its navigation mesh.
 void BM_LoadGameplayScene(benchmark::State& state) {

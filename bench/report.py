@@ -9,7 +9,10 @@ UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0, "count": 1.0, "MB": 1e6}
 def fmt(v, unit):
     if v is None:
         return "-"
-    return f"{v / UNITS[unit]:.3g} {unit}" if unit != "count" else f"{v:g}"
+    if unit == "count":
+        return f"{v:g}"
+    x = v / UNITS[unit]
+    return f"{x:.0f} {unit}" if abs(x) >= 100 else f"{x:.3g} {unit}"
 
 
 def main():
@@ -34,6 +37,18 @@ def main():
     if "autoplay_wall" in extra:
         rows.append(("the whole headless autoplay of 15 levels (wall)", extra["autoplay_wall"], 30.0, "s"))
         rows.append(("the whole headless autoplay: peak memory", extra["autoplay_peak_bytes"], 128e6, "MB"))
+    if "launch_median" in extra:
+        rows.append(("a headless launch of the executable, exec to exit", extra["launch_median"],
+                     0.05, "ms"))
+    info = []
+    sync = medians.get("BM_DiskSync/real_time", {}).get("real_time")
+    if sync is not None:
+        info.append(f"the disk's own sync of 100 appended bytes (floor of a durable save): "
+                    f"{fmt(sync, 'us')}")
+    if "frames_instructions" in extra:
+        n = extra["frames_instructions"]
+        info.append(f"instructions of 600 headless frames of level 4 (callgrind): {n:,} "
+                    f"({n / 600:,.0f} per frame)")
     w = max(len(r[0]) for r in rows)
     print(f"{'figure':<{w}}  {'median':>12}  {'budget':>12}  {'ratio':>7}  result")
     for fig, m, budget, unit in rows:
@@ -45,6 +60,8 @@ def main():
             res = "pass" if ok else "OVER"
             over |= not ok
         print(f"{fig:<{w}}  {fmt(m, unit):>12}  {fmt(budget, unit):>12}  {ratio:>7}  {res}")
+    for line in info:
+        print(line)
     if extra and not extra.get("autoplay_ok", True):
         print("the autoplay did not complete all levels")
         over = True

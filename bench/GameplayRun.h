@@ -1,0 +1,78 @@
+// The gameplay scene at one level, played by the built-in player, with the boot scene's
+// long-lived managers about: shared by the gameplay benchmarks and the instruction counter.
+#pragma once
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/Autoplay.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputService.h"
+#include "engine/scene/Reflection.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/ui/UIService.h"
+#include "game/GA.h"
+#include "game/GameData.h"
+#include "game/GameManager.h"
+#include "game/PersistantData.h"
+#include "game/UIManager.h"
+
+namespace benchrun {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// Entering the level plays it up to the moment the teacher has her controls; frames from then on
+// are the level being played.
+struct GameplayRun {
+    bw::Engine engine;
+    FILE* sink = std::fopen("/dev/null", "w");
+    std::unique_ptr<Autoplay> player;
+    GameManager* gm = nullptr;
+    int level;
+
+    explicit GameplayRun(int levelIndex) : level(levelIndex) {
+        bw::Log::SetEcho(false);
+        bw::SceneLoader::Install(engine);
+        engine.Service<bw::InputService>();
+        engine.Service<bw::UIService>();
+        bw::LoadContext ctx;
+        auto* managers = engine.CreateObject("GameManager");
+        gm = managers->AddComponent<GameManager>();
+        gm->GData = bw::AssetStore::Get<GameData>("GameData", ctx);
+        auto* pd = managers->AddComponent<PersistantData>();
+        pd->GData = gm->GData;
+        pd->_GA = bw::AssetStore::Get<GA>("GA", ctx);
+        engine.DontDestroyOnLoad(managers);
+        player = std::make_unique<Autoplay>(engine, sink);
+        engine.AddHook(bw::Phase::Input, [this] {
+            if (player) player->Tick();
+        });
+        Enter();
+    }
+    ~GameplayRun() {
+        player.reset();
+        if (sink) std::fclose(sink);
+    }
+    // Loads the level and plays until the teacher has her controls.
+    void Enter() {
+        gm->LevelSelected = level;
+        std::string error;
+        if (!engine.LoadSceneNow("Gameplay", &error)) {
+            bw::Log::Error(error);
+            return;
+        }
+        for (int i = 0; i < 600 && !Playing(); ++i)
+            engine.Frame(kFrame);
+    }
+    bool Playing() const {
+        UIManager* ui = UIManager::instance.get();
+        return ui && ui->ControllerPanel && ui->ControllerPanel->activeInHierarchy();
+    }
+    bool Done() const {
+        UIManager* ui = UIManager::instance.get();
+        return !ui || (ui->CompletePanel && ui->CompletePanel->activeInHierarchy());
+    }
+};
+
+}  // namespace benchrun
