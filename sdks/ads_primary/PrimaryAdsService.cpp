@@ -1,10 +1,10 @@
 #include "sdks/ads_primary/PrimaryAdsService.h"
 
 #include <algorithm>
-#include <exception>
+#include <utility>
 
-#include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "sdks/SdkSupport.h"
 #include "sdks/ads_primary/PublishedTestUnits.h"
 
 namespace primaryads {
@@ -13,7 +13,6 @@ namespace {
 using sdksim::AdsBehaviour;
 
 constexpr const char* kSdk = "primary";
-constexpr double kEpsilon = 1e-7;
 // A banner refresh of 0 s still waits for the next frame: at most one answer per view per frame.
 constexpr double kMinRefresh = 1e-3;
 
@@ -28,34 +27,17 @@ void TraceSlot(const detail::AdSlot& s, std::string_view op, std::string_view er
 // A callback of game code that throws costs one error line, not the other callbacks.
 template <class F>
 void Guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        bw::Log::Error(std::string("primary ads: a callback failed: ") + e.what());
-    } catch (...) {
-        bw::Log::Error("primary ads: a callback failed");
-    }
+    sdksim::Guarded("primary ads: a callback failed", std::forward<F>(f));
 }
 
 }  // namespace
 
-PrimaryAdsService::PrimaryAdsService(bw::Engine& engine) : engine_(engine) {
-    engine_.AddHook(bw::Phase::Input, [this] { Tick(); });
+PrimaryAdsService::PrimaryAdsService(bw::Engine& engine) : AdsNetworkService(engine, 1u) {
+    engine.AddHook(bw::Phase::Input, [this] { Tick(); });
 }
 
 PrimaryAdsService* PrimaryAdsService::Find() {
-    if (!bw::Engine::HasCurrent()) {
-        bw::Log::Error("primary ads: no engine is running");
-        return nullptr;
-    }
-    return &bw::Engine::Current().Service<PrimaryAdsService>();
-}
-
-sdksim::AdsBehaviourDice& PrimaryAdsService::Dice() {
-    auto current = AdsBehaviour::Current();
-    if (!dice_ || dice_->behaviourPtr() != current)
-        dice_ = std::make_unique<sdksim::AdsBehaviourDice>(std::move(current), 1u);
-    return *dice_;
+    return sdksim::CurrentService<PrimaryAdsService>("primary ads");
 }
 
 sdksim::AdsBehaviour::Settings PrimaryAdsService::SettingsFor(AdFormat format,
@@ -97,18 +79,6 @@ PrimaryAdsService::Decision PrimaryAdsService::Decide(AdFormat format, const std
     return d;
 }
 
-bool PrimaryAdsService::Schedule(double latency, std::weak_ptr<void> guard,
-                                 std::function<void()> action) {
-    if (timeline_.size() >= kMaxInFlight) timeline_.Prune();
-    if (timeline_.size() >= kMaxInFlight) return false;
-    timeline_.Schedule(now() + latency, std::move(guard), std::move(action));
-    return true;
-}
-
-void PrimaryAdsService::Post(std::function<void()> action) {
-    engine_.executor().Post(std::move(action));
-}
-
 // ---------------------------------------------------------------- start-up
 
 void PrimaryAdsService::Initialize(std::function<void(const InitStatus&)> done) {
@@ -128,7 +98,7 @@ void PrimaryAdsService::Initialize(std::function<void(const InitStatus&)> done) 
     if (r.settings.neverAnswers) return;
     bool ok = dice.Chance(r.rule, r.settings.fill);
     std::string error = ok ? std::string() : r.settings.error;
-    timeline_.Schedule(now() + r.settings.latency, [this, ok, error] {
+    ScheduleStart(r.settings.latency, [this, ok, error] {
         initState_ = InitState::Done;
         initStatus_ = InitStatus{ok, error};
         AdsBehaviour::TraceAd(kSdk, "init", ok ? "ready" : "failed", "", error);
@@ -241,7 +211,8 @@ void PrimaryAdsService::Show(const std::shared_ptr<detail::AdSlot>& slot) {
         } else {
             ok = true;
             slot->status = detail::AdStatus::Showing;
-            showing_ = OnScreen{slot, now(), settings.closeAfter,
+            showing_ = OnScreen{slot,
+                                {now(), settings.closeAfter},
                                 RewardItem{settings.rewardType, settings.rewardAmount}};
         }
     }
@@ -262,7 +233,7 @@ void PrimaryAdsService::Close() {
     if (!showing_) return;
     OnScreen s = std::move(*showing_);
     showing_.reset();
-    bool watched = now() + kEpsilon >= s.startedAt + s.duration;
+    bool watched = s.time.Over(now());
     if (s.slot->status == detail::AdStatus::Showing) s.slot->status = detail::AdStatus::Used;
     // An ad dropped by the game while on screen still closes (and is traced), silently.
     Post([s = std::move(s), watched] {
@@ -288,8 +259,8 @@ std::optional<FullScreenOnScreen> PrimaryAdsService::Showing() const {
     FullScreenOnScreen out;
     out.format = showing_->slot->format;
     out.unit = showing_->slot->unit;
-    out.duration = showing_->duration;
-    out.remaining = std::max(0.0, showing_->startedAt + showing_->duration - now());
+    out.duration = showing_->time.duration;
+    out.remaining = showing_->time.Remaining(now());
     out.test = PublishedTestUnits::Contains(out.unit);
     return out;
 }
@@ -349,12 +320,8 @@ void PrimaryAdsService::NotifyAppState(AppState state) {
 // ---------------------------------------------------------------- the frame
 
 void PrimaryAdsService::Tick() {
-    double t = now();
-    if (showing_ && AdsBehaviour::AutoClose() &&
-        t + kEpsilon >= showing_->startedAt + showing_->duration)
-        Close();
-    for (auto& action : timeline_.TakeDue(t, kMaxAnswersPerFrame))
-        Post(std::move(action));
+    if (showing_ && AdsBehaviour::AutoClose() && showing_->time.Over(now())) Close();
+    HandOverDue();
 }
 
 }  // namespace primaryads

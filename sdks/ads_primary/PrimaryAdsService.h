@@ -7,8 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "sdks/AdsBehaviour.h"
-#include "sdks/AdsBehaviourDice.h"
-#include "sdks/AdsBehaviourTimeline.h"
+#include "sdks/AdsNetworkService.h"
 #include "sdks/ads_primary/AdSlot.h"
 #include "sdks/ads_primary/AppOpenAd.h"
 #include "sdks/ads_primary/AppState.h"
@@ -23,7 +22,7 @@ namespace primaryads {
 // and the ad on screen. Its hook runs at the start of each frame and hands every answer that is
 // due to the main-loop executor, which delivers it in the same frame; nothing reaches game code
 // from anywhere else. Internal to the SDK: game code uses PrimaryAds and the ad objects.
-class PrimaryAdsService : public bw::EngineService {
+class PrimaryAdsService : public sdksim::AdsNetworkService {
 public:
     explicit PrimaryAdsService(bw::Engine& engine);
 
@@ -47,14 +46,6 @@ public:
     std::optional<FullScreenOnScreen> Showing() const;
     bool CloseShowing();
 
-    // Answers owed (tests, and the bound on them).
-    size_t pending() const { return timeline_.size(); }
-
-    // At most this many answers in flight; beyond it a load fails at once.
-    static constexpr size_t kMaxInFlight = 1024;
-    // At most this many answers delivered per frame; the rest wait for the next frames.
-    static constexpr size_t kMaxAnswersPerFrame = 256;
-
 private:
     struct Decision {
         bool fill = false;
@@ -65,32 +56,20 @@ private:
     };
     struct OnScreen {
         std::shared_ptr<detail::AdSlot> slot;
-        double startedAt = 0.0;
-        double duration = 0.0;
+        sdksim::ScreenTime time;
         RewardItem reward;
     };
     struct AppStateListener {
         std::weak_ptr<void> token;
         std::function<void(AppState)> handler;
     };
-    enum class InitState { NotStarted, Starting, Done };
-
-    sdksim::AdsBehaviourDice& Dice();
     sdksim::AdsBehaviour::Settings SettingsFor(AdFormat format, const std::string& unit);
     Decision Decide(AdFormat format, const std::string& unit, const BannerSize* size);
-    // Queues `action` to run `latency` seconds from now; false when too many are in flight.
-    bool Schedule(double latency, std::weak_ptr<void> guard, std::function<void()> action);
-    void Post(std::function<void()> action);
     void ScheduleLoadAnswer(const std::shared_ptr<detail::AdSlot>& slot, const Decision& d);
     void DeliverLoad(const std::weak_ptr<detail::AdSlot>& weak, uint64_t generation,
                      const Decision& d);
     void Close();
     void Tick();
-    double now() const { return engine_.unscaledTime(); }
-
-    bw::Engine& engine_;
-    std::unique_ptr<sdksim::AdsBehaviourDice> dice_;
-    sdksim::AdsBehaviourTimeline timeline_;
 
     InitState initState_ = InitState::NotStarted;
     InitStatus initStatus_;

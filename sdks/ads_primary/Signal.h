@@ -1,10 +1,8 @@
 #pragma once
-#include <exception>
 #include <functional>
-#include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "sdks/SdkSupport.h"
 
 namespace primaryads {
 
@@ -28,13 +26,7 @@ public:
         auto handlers = handlers_;
         for (auto& h : handlers) {
             if (!alive()) return;
-            try {
-                h(args...);
-            } catch (const std::exception& e) {
-                bw::Log::Error(std::string("primary ads: an event handler failed: ") + e.what());
-            } catch (...) {
-                bw::Log::Error("primary ads: an event handler failed");
-            }
+            sdksim::Guarded("primary ads: an event handler failed", [&] { h(args...); });
         }
     }
 

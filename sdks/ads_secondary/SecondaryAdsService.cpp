@@ -1,9 +1,9 @@
 #include "sdks/ads_secondary/SecondaryAdsService.h"
 
-#include <algorithm>
-#include <exception>
+#include <utility>
 
-#include "engine/core/Log.h"
+#include "sdks/AdsBehaviour.h"
+#include "sdks/SdkSupport.h"
 
 namespace secondaryads {
 namespace {
@@ -11,18 +11,11 @@ namespace {
 using sdksim::AdsBehaviour;
 
 constexpr const char* kSdk = "secondary";
-constexpr double kEpsilon = 1e-7;
 
 // A listener that throws costs one error line, not the SDK's own bookkeeping.
 template <class F>
 void Guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        bw::Log::Error(std::string("secondary ads: a listener failed: ") + e.what());
-    } catch (...) {
-        bw::Log::Error("secondary ads: a listener failed");
-    }
+    sdksim::Guarded("secondary ads: a listener failed", std::forward<F>(f));
 }
 
 const char* CompletionName(ShowCompletion c) {
@@ -39,27 +32,12 @@ const char* CompletionName(ShowCompletion c) {
 
 }  // namespace
 
-SecondaryAdsService::SecondaryAdsService(bw::Engine& engine) : engine_(engine) {
-    engine_.AddHook(bw::Phase::Input, [this] { Tick(); });
+SecondaryAdsService::SecondaryAdsService(bw::Engine& engine) : AdsNetworkService(engine, 2u) {
+    engine.AddHook(bw::Phase::Input, [this] { Tick(); });
 }
 
 SecondaryAdsService* SecondaryAdsService::Find() {
-    if (!bw::Engine::HasCurrent()) {
-        bw::Log::Error("secondary ads: no engine is running");
-        return nullptr;
-    }
-    return &bw::Engine::Current().Service<SecondaryAdsService>();
-}
-
-sdksim::AdsBehaviourDice& SecondaryAdsService::Dice() {
-    auto current = AdsBehaviour::Current();
-    if (!dice_ || dice_->behaviourPtr() != current)
-        dice_ = std::make_unique<sdksim::AdsBehaviourDice>(std::move(current), 2u);
-    return *dice_;
-}
-
-void SecondaryAdsService::Post(std::function<void()> action) {
-    engine_.executor().Post(std::move(action));
+    return sdksim::CurrentService<SecondaryAdsService>("secondary ads");
 }
 
 // ---------------------------------------------------------------- start-up
@@ -96,7 +74,7 @@ void SecondaryAdsService::Initialize(const std::string& gameId, bool testMode,
         ok = dice.Chance(r.rule, r.settings.fill);
         if (!ok) message = r.settings.error;
     }
-    timeline_.Schedule(now() + latency, [this, ok, error, message] {
+    ScheduleStart(latency, [this, ok, error, message] {
         initState_ = InitState::Done;
         initOk_ = ok;
         AdsBehaviour::TraceAd(kSdk, "init", ok ? "ready" : "failed", gameId_, message);
@@ -158,11 +136,8 @@ void SecondaryAdsService::Load(const std::string& placement, LoadListener* liste
             }
         };
     };
-    if (timeline_.size() >= kMaxInFlight) {
+    if (!Schedule(latency, answer(fill, error, std::move(message))))
         Post(answer(false, LoadError::Internal, "too many requests in flight"));
-        return;
-    }
-    timeline_.Schedule(now() + latency, answer(fill, error, std::move(message)));
 }
 
 // ---------------------------------------------------------------- shows
@@ -191,7 +166,7 @@ void SecondaryAdsService::Show(const std::string& placement, ShowListener* liste
         if (!settings.showError.empty()) {
             message = settings.showError;
         } else {
-            showing_ = OnScreen{placement, format, watched, now(), settings.closeAfter};
+            showing_ = OnScreen{placement, format, watched, {now(), settings.closeAfter}};
             Post([placement, format, watched] {
                 AdsBehaviour::TraceAd(kSdk, format, "shown", placement);
                 if (auto* l = watched.get()) Guarded([&] { l->OnShowStarted(placement); });
@@ -209,9 +184,8 @@ void SecondaryAdsService::Close() {
     if (!showing_) return;
     OnScreen s = std::move(*showing_);
     showing_.reset();
-    ShowCompletion completion = now() + kEpsilon >= s.startedAt + s.duration
-                                    ? ShowCompletion::Completed
-                                    : ShowCompletion::Skipped;
+    ShowCompletion completion =
+        s.time.Over(now()) ? ShowCompletion::Completed : ShowCompletion::Skipped;
     Post([s = std::move(s), completion] {
         AdsBehaviour::TraceAd(kSdk, s.format, "completed", s.placement, {},
                               {{"state", CompletionName(completion)}});
@@ -231,8 +205,8 @@ std::optional<PlacementOnScreen> SecondaryAdsService::Showing() const {
     PlacementOnScreen out;
     out.placement = showing_->placement;
     out.format = showing_->format;
-    out.duration = showing_->duration;
-    out.remaining = std::max(0.0, showing_->startedAt + showing_->duration - now());
+    out.duration = showing_->time.duration;
+    out.remaining = showing_->time.Remaining(now());
     out.test = testMode_;
     return out;
 }
@@ -240,12 +214,8 @@ std::optional<PlacementOnScreen> SecondaryAdsService::Showing() const {
 // ---------------------------------------------------------------- the frame
 
 void SecondaryAdsService::Tick() {
-    double t = now();
-    if (showing_ && AdsBehaviour::AutoClose() &&
-        t + kEpsilon >= showing_->startedAt + showing_->duration)
-        Close();
-    for (auto& action : timeline_.TakeDue(t, kMaxAnswersPerFrame))
-        Post(std::move(action));
+    if (showing_ && AdsBehaviour::AutoClose() && showing_->time.Over(now())) Close();
+    HandOverDue();
 }
 
 }  // namespace secondaryads

@@ -6,9 +6,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "sdks/AdsBehaviour.h"
-#include "sdks/AdsBehaviourDice.h"
-#include "sdks/AdsBehaviourTimeline.h"
+#include "sdks/AdsNetworkService.h"
 #include "sdks/ads_secondary/InitListener.h"
 #include "sdks/ads_secondary/LoadListener.h"
 #include "sdks/ads_secondary/PlacementOnScreen.h"
@@ -20,7 +18,7 @@ namespace secondaryads {
 // answers owed on the unscaled game clock and the placement on screen. Its hook hands every
 // answer that is due to the main-loop executor at the start of a frame. Internal to the SDK:
 // game code uses SecondaryAds.
-class SecondaryAdsService : public bw::EngineService {
+class SecondaryAdsService : public sdksim::AdsNetworkService {
 public:
     explicit SecondaryAdsService(bw::Engine& engine);
 
@@ -35,11 +33,6 @@ public:
 
     std::optional<PlacementOnScreen> Showing() const;
     bool CloseShowing();
-
-    size_t pending() const { return timeline_.size(); }
-
-    static constexpr size_t kMaxInFlight = 1024;
-    static constexpr size_t kMaxAnswersPerFrame = 256;
 
 private:
     // A listener and the means to tell whether it still exists.
@@ -56,20 +49,11 @@ private:
         std::string placement;
         std::string format;
         Watched<ShowListener> listener;
-        double startedAt = 0.0;
-        double duration = 0.0;
+        sdksim::ScreenTime time;
     };
-    enum class InitState { NotStarted, Starting, Done };
 
-    sdksim::AdsBehaviourDice& Dice();
-    void Post(std::function<void()> action);
     void Close();
     void Tick();
-    double now() const { return engine_.unscaledTime(); }
-
-    bw::Engine& engine_;
-    std::unique_ptr<sdksim::AdsBehaviourDice> dice_;
-    sdksim::AdsBehaviourTimeline timeline_;
 
     InitState initState_ = InitState::NotStarted;
     bool initOk_ = false;

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "sdks/SdkSupport.h"
 #include "sdks/analytics/Analytics.h"
 
 namespace analyticsdk {
@@ -19,11 +20,7 @@ AnalyticsService::~AnalyticsService() {
 }
 
 AnalyticsService* AnalyticsService::Find() {
-    if (!bw::Engine::HasCurrent()) {
-        bw::Log::Error("analytics: no engine is running");
-        return nullptr;
-    }
-    return &bw::Engine::Current().Service<AnalyticsService>();
+    return sdksim::CurrentService<AnalyticsService>("analytics");
 }
 
 void AnalyticsService::Initialize() {
