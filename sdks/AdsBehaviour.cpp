@@ -20,6 +20,7 @@ constexpr size_t kMaxText = 4096;
 struct Installed {
     std::mutex mutex;
     std::shared_ptr<const AdsBehaviour> behaviour = std::make_shared<const AdsBehaviour>();
+    std::atomic<uint64_t> generation{0};
 };
 
 Installed& State() {
@@ -258,6 +259,11 @@ void AdsBehaviour::Install(AdsBehaviour behaviour) {
     auto next = std::make_shared<const AdsBehaviour>(std::move(behaviour));
     std::lock_guard lock(State().mutex);
     State().behaviour = std::move(next);
+    State().generation.fetch_add(1, std::memory_order_release);
+}
+
+uint64_t AdsBehaviour::Generation() {
+    return State().generation.load(std::memory_order_acquire);
 }
 
 void AdsBehaviour::Reset() {

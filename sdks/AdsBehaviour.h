@@ -65,6 +65,9 @@ public:
     // ---- the behaviour in force ----
     static std::shared_ptr<const AdsBehaviour> Current();
     static void Install(AdsBehaviour behaviour);
+    // Changes with every Install: lets a holder of Current() see cheaply that it is still
+    // current, without taking the lock on every ad request.
+    static uint64_t Generation();
     // Back to the built-in behaviour.
     static void Reset();
     // Reads, checks and installs an `--ads` file (at most 1 MiB, 64 levels deep). On failure the

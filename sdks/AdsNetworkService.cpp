@@ -14,9 +14,14 @@ AdsNetworkService::AdsNetworkService(bw::Engine& engine, uint32_t salt)
     : engine_(engine), salt_(salt) {}
 
 AdsBehaviourDice& AdsNetworkService::Dice() {
+    // Read the generation first: an Install racing with this leaves a stale generation, which
+    // only means the next request looks again.
+    const uint64_t generation = AdsBehaviour::Generation();
+    if (dice_ && diceGeneration_ == generation) return *dice_;
     auto current = AdsBehaviour::Current();
     if (!dice_ || dice_->behaviourPtr() != current)
         dice_ = std::make_unique<AdsBehaviourDice>(std::move(current), salt_);
+    diceGeneration_ = generation;
     return *dice_;
 }
 

@@ -60,6 +60,7 @@ private:
     bw::Engine& engine_;
     uint32_t salt_;
     std::unique_ptr<AdsBehaviourDice> dice_;
+    uint64_t diceGeneration_ = 0;
     AdsBehaviourTimeline timeline_;
 };
 
