@@ -1,8 +1,5 @@
 #include "tasks/Badge.h"
 
-#include "game/DesignerArray.h"
-#include "game/UIManager.h"
-#include "tasks/FootprintTrail.h"
 #include "tasks/PickUp.h"
 #include "tasks/TaskUi.h"
 
@@ -11,12 +8,7 @@ void Badge::OnClick() {
 }
 
 void Badge::dresspanel() {
-    TaskUi::ShowInteract(false);
-    bw::SceneObject& holder = *hand;
-    TaskUi::PutInHand(*BangeObject, holder);
-    TaskUi::PickUpAnimation();
-    TaskUi::MoveToHand(BangeObject, holder, PickUp::kTravelSeconds);
-    Invoke("SetDefaultPos", PickUp::kSettleSeconds, [this] { SetDefaultPos(); });
+    PickUp::IntoHand(*this, BangeObject, hand, [this] { SetDefaultPos(); });
     StartCoroutine(DrawFootPrints());
     // The last badge of a level has no next place.
     if (checkpoints.size() > 1)
@@ -24,16 +16,8 @@ void Badge::dresspanel() {
 }
 
 void Badge::SetDefaultPos() {
-    BangeObject->transform().localPosition = glm::vec3(0.0f);
-    BangeObject->transform().Touch();
+    PickUp::Settle(BangeObject);
     TaskUi::ShowControls(true);
-}
-
-bw::Routine Badge::DrawFootPrints() {
-    return FootprintTrail::Stepped(*this, FootPrintHelper, Footsteps, [this] {
-        if (auto* here = DesignerArray::At(checkpoints, 0, "Badge.checkpoints"))
-            (*here)->SetActive(false);
-    });
 }
 
 void Badge::Disable() {

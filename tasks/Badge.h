@@ -1,31 +1,26 @@
 #pragma once
 #include <memory>
-#include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/scene/Reflection.h"
 #include "engine/ui/Sprite.h"
-#include "tasks/Iclickable.h"
+#include "tasks/TrailTask.h"
 
-// A badge to pick up on the way: a quiet pick-up that lays the trail on; the next place is
-// optional.
-class Badge : public bw::Component, public Iclickable {
+// A badge to pick up on the way: a quiet pick-up that lays the trail on; the next place
+// (checkpoints[1]) may be left empty.
+class Badge : public TrailTask {
 public:
-    // [0] this place's marker, [1] the next place (may be left empty).
-    std::vector<bw::Ref<bw::SceneObject>> checkpoints;
-    std::vector<bw::Ref<bw::SceneObject>> Footsteps;
     std::shared_ptr<bw::Sprite> Bange1;
     bw::Ref<bw::SceneObject> BangeObject;
     bw::Ref<bw::SceneObject> hand;
+
+    Badge() : TrailTask("Badge.checkpoints") {}
 
     void OnClick() override;
     void Disable() override;
     void dresspanel();
     void SetDefaultPos();
-    bw::Routine DrawFootPrints();
 
     template <class B>
     static void Describe(B& t) {
@@ -37,7 +32,4 @@ public:
         t.method("dresspanel", &Badge::dresspanel);
         t.method("SetDefaultPos", &Badge::SetDefaultPos);
     }
-
-private:
-    int FootPrintHelper = 0;
 };

@@ -9,17 +9,11 @@ void Badge1::OnClick() {
 }
 
 void Badge1::dresspanel() {
-    TaskUi::ShowInteract(false);
-    bw::SceneObject& holder = *hand;
-    TaskUi::PutInHand(*BangeObject, holder);
-    TaskUi::PickUpAnimation();
-    TaskUi::MoveToHand(BangeObject, holder, PickUp::kTravelSeconds);
-    Invoke("SetDefaultPos", PickUp::kSettleSeconds, [this] { SetDefaultPos(); });
+    PickUp::IntoHand(*this, BangeObject, hand, [this] { SetDefaultPos(); });
 }
 
 void Badge1::SetDefaultPos() {
-    BangeObject->transform().localPosition = glm::vec3(0.0f);
-    BangeObject->transform().Touch();
+    PickUp::Settle(BangeObject);
     UIManager::instance->OnLevelComplete();
 }
 

@@ -9,11 +9,7 @@ void Burger::OnClick() {
 }
 
 void Burger::dresspanel() {
-    TaskUi::PickUpAnimation();
-    bw::SceneObject& holder = *hand;
-    TaskUi::MoveToHand(BurgerObj, holder, PickUp::kTravelSeconds);
-    TaskUi::PutInHand(*BurgerObj, holder);
-    TaskUi::ShowInteract(false);
+    PickUp::Grab(BurgerObj, hand, PickUp::kTravelSeconds);
     GameplayHandler::instance->Checkpoints();
 }
 

@@ -1,8 +1,7 @@
 #include "tasks/Canteen.h"
 
-#include "engine/ui/UIButton.h"
-#include "engine/ui/UIImage.h"
 #include "game/UIManager.h"
+#include "tasks/PickUp.h"
 #include "tasks/TaskUi.h"
 
 void Canteen::OnClick() {
@@ -15,18 +14,14 @@ bw::Routine Canteen::Dealy() {
     TaskUi::Ui().CanteenPanel->SetActive(true);
     co_await bw::WaitForSeconds{kPanelSeconds};
     TaskUi::Ui().CanteenPanel->SetActive(false);
-    TaskUi::InteractImage().SetSprite(Burger);
-    TaskUi::InteractButton().clickEvent.AddListener(this, [this] { dresspanel(); });
+    // The food shows between the button's set-up and the button itself.
+    TaskUi::SetUpInteract(*this, Burger, [this] { dresspanel(); });
     BurgerObj->SetActive(true);
     TaskUi::ShowInteract(true);
 }
 
 void Canteen::dresspanel() {
-    TaskUi::PickUpAnimation();
-    bw::SceneObject& holder = *hand;
-    TaskUi::MoveToHand(BurgerObj, holder, kTravelSeconds);
-    TaskUi::PutInHand(*BurgerObj, holder);
-    TaskUi::ShowInteract(false);
+    PickUp::Grab(BurgerObj, hand, kTravelSeconds);
     Finish->SetActive(true);
     gameObject()->SetActive(false);
     TaskUi::ShowControls(true);

@@ -12,17 +12,11 @@ void Cutcamereading::OnClick() {
 }
 
 void Cutcamereading::dresspanel() {
-    TaskUi::ShowInteract(false);
-    bw::SceneObject& holder = *hand;
-    TaskUi::PutInHand(*BangeObject, holder);
-    TaskUi::PickUpAnimation();
-    TaskUi::MoveToHand(BangeObject, holder, PickUp::kTravelSeconds);
-    Invoke("SetDefaultPos", PickUp::kSettleSeconds, [this] { SetDefaultPos(); });
+    PickUp::IntoHand(*this, BangeObject, hand, [this] { SetDefaultPos(); });
 }
 
 void Cutcamereading::SetDefaultPos() {
-    BangeObject->transform().localPosition = glm::vec3(0.0f);
-    BangeObject->transform().Touch();
+    PickUp::Settle(BangeObject);
     GameplayHandler::instance->Player->SetActive(false);
     TaskUi::HideFirstChild(*gameObject());
     cutcame->SetActive(true);

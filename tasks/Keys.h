@@ -1,30 +1,25 @@
 #pragma once
 #include <memory>
-#include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/scene/Reflection.h"
 #include "engine/ui/Sprite.h"
-#include "tasks/Iclickable.h"
+#include "tasks/TrailTask.h"
 
 // Keys to pick up: like the bag, but the teacher may walk on at the tap.
-class Keys : public bw::Component, public Iclickable {
+class Keys : public TrailTask {
 public:
     std::shared_ptr<bw::Sprite> Key;
-    // [0] this place's marker, [1] the next place.
-    std::vector<bw::Ref<bw::SceneObject>> checkpoints;
-    std::vector<bw::Ref<bw::SceneObject>> Footsteps;
     bw::Ref<bw::SceneObject> KeysObj;
     bw::Ref<bw::SceneObject> hand;
+
+    Keys() : TrailTask("Keys.checkpoints") {}
 
     void OnClick() override;
     void Disable() override;
     void dresspanel();
     void SetDefaultPos();
-    bw::Routine DrawFootPrints();
 
     template <class B>
     static void Describe(B& t) {
@@ -36,7 +31,4 @@ public:
         t.method("dresspanel", &Keys::dresspanel);
         t.method("SetDefaultPos", &Keys::SetDefaultPos);
     }
-
-private:
-    int FootPrintHelper = 0;
 };

@@ -21,9 +21,14 @@ bw::UIImage& TaskUi::InteractImage() {
 
 void TaskUi::Offer(const bw::Component& owner, std::shared_ptr<bw::Sprite> icon,
                    std::function<void()> handler) {
+    SetUpInteract(owner, std::move(icon), std::move(handler));
+    ShowInteract(true);
+}
+
+void TaskUi::SetUpInteract(const bw::Component& owner, std::shared_ptr<bw::Sprite> icon,
+                           std::function<void()> handler) {
     InteractImage().SetSprite(std::move(icon));
     InteractButton().clickEvent.AddListener(&owner, std::move(handler));
-    ShowInteract(true);
 }
 
 void TaskUi::ClearInteract() {

@@ -25,6 +25,9 @@ struct TaskUi {
     // shows it.
     static void Offer(const bw::Component& owner, std::shared_ptr<bw::Sprite> icon,
                       std::function<void()> handler);
+    // The same without showing the button.
+    static void SetUpInteract(const bw::Component& owner, std::shared_ptr<bw::Sprite> icon,
+                              std::function<void()> handler);
     // Drops every click handler that code added to the interact button.
     static void ClearInteract();
     static void ShowInteract(bool on);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,17 @@ struct TaskFixture : gameplaytest::GameplayFixture {
         return o;
     }
     static bw::SceneObject* HandOf(bw::Scene& s) { return s.Find("/Player/Hand"); }
+    // An item that goes into the hand, wired as the rows need it: `icon` on its button, a
+    // "Carried" object in `carried` and the teacher's hand.
+    template <class T>
+    T* HandItem(bw::Scene& s, const std::string& name, std::shared_ptr<bw::Sprite> T::*icon,
+                const std::string& iconName, bw::Ref<bw::SceneObject> T::*carried) {
+        T* item = Item<T>(s, name);
+        item->*icon = Icon(iconName);
+        item->*carried = Carried(s);
+        item->hand = HandOf(s);
+        return item;
+    }
 
     // The trace since the last clear as a timeline, in seconds after `from`.
     static std::vector<std::string> Timeline(double from) {
@@ -96,12 +108,34 @@ struct TaskFixture : gameplaytest::GameplayFixture {
         double at;
         std::string what;
     };
-    static std::vector<std::string> Expected(const std::vector<Moment>& moments, double tapAt) {
+    using Moments = std::vector<Moment>;
+    static std::vector<std::string> Expected(const Moments& moments, double tapAt) {
         std::vector<std::string> out;
         for (const auto& m : moments) {
             out.push_back(At(m.at + (m.from == 'T' ? tapAt : 0.0)) + m.what);
         }
         return out;
+    }
+    // Runs of moments one after the other, in the order given.
+    static Moments Join(std::initializer_list<Moments> runs) {
+        Moments out;
+        for (const Moments& run : runs)
+            out.insert(out.end(), run.begin(), run.end());
+        return out;
+    }
+    // The detector takes the controls away on approach.
+    static Moments Approach() { return {{'A', 0, "ControllerPanel off"}}; }
+    // The interact button comes up with `icon`, `at` s after the approach.
+    static Moments Offered(const std::string& icon, double at = 0) {
+        return {{'A', at, "icon ui/" + icon + ".png"}, {'A', at, "InteractBtn on"}};
+    }
+    // The tap takes the item into the hand: the button goes and the teacher plays her pick-up.
+    static Moments PickedUp() {
+        return {{'T', 0, "InteractBtn off"}, {'T', 0, "Player Picked"}, {'T', 0, "Player Idle"}};
+    }
+    // The two-step trail laid `at` s after `from`; this place's marker goes 0.1 s after it.
+    static Moments TrailOut(char from, double at) {
+        return {{from, at + 0.5, "S0 on"}, {from, at + 1.0, "S1 on"}, {from, at + 1.6, "Here off"}};
     }
 
     // Plays level `level` with the walking controls shown, approaches `item`, taps the interact
@@ -131,7 +165,7 @@ struct TaskFixture : gameplaytest::GameplayFixture {
         std::function<void(TaskFixture&, bw::Scene&)> build;
         double tapAt;  // seconds after the approach; negative: no button to tap
         double until;
-        std::vector<Moment> timeline;
+        Moments timeline;
         char leave;
         int level = 0;
         // Checks of the end state.
