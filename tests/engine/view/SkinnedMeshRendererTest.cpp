@@ -89,4 +89,22 @@ TEST(SkinnedMeshRendererTest, TheStandardBodyKeepsItsPartsSlotsAndOrder) {
     }
 }
 
+// The skeleton at rest: every joint's place and parent, Count included (no joint: the origin,
+// no parent).
+TEST(SkinnedMeshRendererTest, TheSkeletonKeepsItsRestJointsAndParents) {
+    Hash hash;
+    std::ostringstream dump;
+    for (int b = 0; b <= static_cast<int>(BodyBone::Count); ++b) {
+        auto bone = static_cast<BodyBone>(b);
+        glm::vec3 rest = SkinnedMeshRenderer::RestJoint(bone);
+        int parent = static_cast<int>(SkinnedMeshRenderer::ParentBone(bone));
+        hash.Vec(rest);
+        hash.Int(parent);
+        dump << b << " at " << rest.x << "," << rest.y << "," << rest.z << " from " << parent
+             << "\n";
+    }
+    EXPECT_EQ(SkinnedMeshRenderer::ParentBone(BodyBone::Root), BodyBone::Count);
+    EXPECT_EQ(hash.h, 0x0f40bbbcf7d8e3b4ull) << std::hex << hash.h << "\n" << dump.str();
+}
+
 }  // namespace
