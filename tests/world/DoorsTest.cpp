@@ -26,9 +26,47 @@ struct DoorsTest : WorldFixture {
         player = p->AddComponent<bw::BoxCollider>();
         other = engine.CreateObject("Crate")->AddComponent<bw::BoxCollider>();
     }
+    // Each door type names its leaf fields itself; A is always the first leaf.
+    void Hang(Door& d) {
+        d.Door1 = leafA;
+        d.Door2 = leafB;
+    }
+    void Hang(Door1& d) {
+        d.Door11 = leafA;
+        d.Door2 = leafB;
+    }
+    void Hang(TimedDoubleDoor& d) {
+        d.Door = leafA;
+        d.Door1 = leafB;
+    }
+    // A door on its own object, its leaves hung, after its first frame.
     template <class D>
     D* MakeDoor() {
-        return engine.CreateObject("Door")->AddComponent<D>();
+        auto* door = engine.CreateObject("Door")->AddComponent<D>();
+        Hang(*door);
+        Frames(1);
+        return door;
+    }
+    // A door for the teacher alone stays shut when something else comes in.
+    void ExpectIgnoresOthers(PlayerDoubleDoor& door, int frames) {
+        door.OnTriggerEnter(*other);
+        Frames(frames);
+        ExpectLeaves(0, 0, "other tag");
+    }
+    // A timed door opened by a crate at t0 and entered again by the teacher at t0 + 2 is open
+    // until the first wait ends at t0 + 5. Returns t0.
+    double EnterTwice(TimedDoubleDoor& door, float openA, float openB) {
+        double t0 = engine.time();
+        door.OnTriggerEnter(*other);  // anything opens it, not only the teacher
+        EXPECT_TRUE(door.trigger);
+        RunUntil(t0 + 1.05);
+        ExpectLeaves(openA, openB, "open after the first entry");
+        RunUntil(t0 + 2.0);
+        door.OnTriggerEnter(*player);
+        RunUntil(t0 + 4.95);
+        ExpectLeaves(openA, openB, "still open");
+        EXPECT_TRUE(door.trigger);
+        return t0;
     }
     // Both leaves' headings, each within a tenth of a degree of the wanted one.
     void ExpectLeaves(float a, float b, const char* when) {
@@ -42,13 +80,7 @@ struct DoorsTest : WorldFixture {
 
 TEST_F(DoorsTest, DoorOpensFastForThePlayerAndClosesSlowly) {
     auto* door = MakeDoor<Door>();
-    door->Door1 = leafA;
-    door->Door2 = leafB;
-    Frames(1);
-
-    door->OnTriggerEnter(*other);  // not the player: ignored
-    Frames(40);
-    ExpectLeaves(0, 0, "other tag");
+    ExpectIgnoresOthers(*door, 40);
     EXPECT_EQ(bw::Log::Count("Door", true), 0);
 
     double t0 = engine.time();
@@ -76,9 +108,6 @@ TEST_F(DoorsTest, DoorOpensFastForThePlayerAndClosesSlowly) {
 
 TEST_F(DoorsTest, DoorLeftSoonAfterEnteringClosesOverTheRunningOpen) {
     auto* door = MakeDoor<Door>();
-    door->Door1 = leafA;
-    door->Door2 = leafB;
-    Frames(1);
     double t0 = engine.time();
     door->OnTriggerEnter(*player);
     RunUntil(t0 + 0.2);
@@ -97,12 +126,7 @@ TEST_F(DoorsTest, DoorLeftSoonAfterEnteringClosesOverTheRunningOpen) {
 
 TEST_F(DoorsTest, Door1SwingsMirroredInOneSecondEachWay) {
     auto* door = MakeDoor<Door1>();
-    door->Door11 = leafA;
-    door->Door2 = leafB;
-    Frames(1);
-    door->OnTriggerEnter(*other);
-    Frames(70);
-    ExpectLeaves(0, 0, "other tag");
+    ExpectIgnoresOthers(*door, 70);
 
     double t0 = engine.time();
     door->OnTriggerEnter(*player);
@@ -119,22 +143,10 @@ TEST_F(DoorsTest, Door1SwingsMirroredInOneSecondEachWay) {
 
 TEST_F(DoorsTest, DoorinsideSecondEntryDoesNotKeepItOpen) {
     auto* door = MakeDoor<Doorinside>();
-    door->Door = leafA;
-    door->Door1 = leafB;
-    Frames(1);
     EXPECT_EQ(door->openAngle, 90.0f);
     EXPECT_EQ(door->openAngle1, -90.0f);
 
-    double t0 = engine.time();
-    door->OnTriggerEnter(*other);  // anything opens it, not only the teacher
-    EXPECT_TRUE(door->trigger);
-    RunUntil(t0 + 1.05);
-    ExpectLeaves(90, -90, "open after the first entry");
-    RunUntil(t0 + 2.0);
-    door->OnTriggerEnter(*player);
-    RunUntil(t0 + 4.95);
-    ExpectLeaves(90, -90, "still open");
-    EXPECT_TRUE(door->trigger);
+    double t0 = EnterTwice(*door, 90, -90);
     RunUntil(t0 + 5.02);
     EXPECT_FALSE(door->trigger);  // the first wait shut it
     RunUntil(t0 + 6.1);
@@ -146,9 +158,6 @@ TEST_F(DoorsTest, DoorinsideSecondEntryDoesNotKeepItOpen) {
 
 TEST_F(DoorsTest, DoorinsideOneEntryClosesFiveSecondsLater) {
     auto* door = MakeDoor<Doorinside>();
-    door->Door = leafA;
-    door->Door1 = leafB;
-    Frames(1);
     double t0 = engine.time();
     door->OnTriggerEnter(*player);
     RunUntil(t0 + 4.95);
@@ -159,17 +168,7 @@ TEST_F(DoorsTest, DoorinsideOneEntryClosesFiveSecondsLater) {
 
 TEST_F(DoorsTest, DoorOutsideSecondEntryReopensItAfterTheClose) {
     auto* door = MakeDoor<DoorOutside>();
-    door->Door = leafA;
-    door->Door1 = leafB;
-    Frames(1);
-    double t0 = engine.time();
-    door->OnTriggerEnter(*other);
-    RunUntil(t0 + 1.05);
-    ExpectLeaves(-90, 90, "open");
-    RunUntil(t0 + 2.0);
-    door->OnTriggerEnter(*player);
-    RunUntil(t0 + 4.95);
-    ExpectLeaves(-90, 90, "still open");
+    double t0 = EnterTwice(*door, -90, 90);
     RunUntil(t0 + 6.1);
     ExpectLeaves(-180, -180, "closed by the first wait");
     EXPECT_FALSE(door->trigger);
@@ -188,9 +187,7 @@ TEST_F(DoorsTest, TeacherWalkingThroughTheTriggerOpensAndClosesTheDoor) {
     auto* volume = doorObj->AddComponent<bw::BoxCollider>();
     volume->isTrigger = true;
     volume->size = {3, 2, 1};
-    auto* door = doorObj->AddComponent<Door>();
-    door->Door1 = leafA;
-    door->Door2 = leafB;
+    Hang(*doorObj->AddComponent<Door>());
     bw::Physics::SyncTransforms();
 
     Axis("Vertical", 1);
