@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -88,6 +89,21 @@ inline std::string ReadAll(std::FILE* f) {
     return text;
 }
 
+// waitpid, again when a signal interrupts it.
+inline pid_t Wait(pid_t child, int& status, int flags) {
+    pid_t done;
+    while ((done = waitpid(child, &status, flags)) < 0 && errno == EINTR) {
+    }
+    return done;
+}
+
+// A temporary file for the child's output, not left open in the child but where it is wanted.
+inline File TempFile() {
+    File f(std::tmpfile());
+    if (f) fcntl(fileno(f.get()), F_SETFD, FD_CLOEXEC);
+    return f;
+}
+
 }  // namespace detail
 
 // Runs the bellwood executable with `args` (no shell: each one is passed as it is) and waits
@@ -95,8 +111,8 @@ inline std::string ReadAll(std::FILE* f) {
 inline Run RunBellwood(const std::vector<std::string>& args, const RunOptions& options = {}) {
     using Clock = std::chrono::steady_clock;
     Run run;
-    detail::File out(std::tmpfile());
-    detail::File err(options.mergeErr ? nullptr : std::tmpfile());
+    detail::File out = detail::TempFile();
+    detail::File err = options.mergeErr ? nullptr : detail::TempFile();
     if (!out || (!options.mergeErr && !err)) {
         ADD_FAILURE() << "no temporary file for the output of bellwood";
         return run;
@@ -123,18 +139,23 @@ inline Run RunBellwood(const std::vector<std::string>& args, const RunOptions& o
     }
 
     int status = 0;
+    pid_t done = 0;
     if (options.limit.count() > 0) {
-        pid_t done = 0;
         const auto end = start + options.limit;
-        while ((done = waitpid(child, &status, WNOHANG)) == 0 && Clock::now() < end)
+        while ((done = detail::Wait(child, status, WNOHANG)) == 0 && Clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (done == 0) {
             kill(child, SIGKILL);
             run.hung = true;
         }
     }
-    if (run.hung || options.limit.count() <= 0) waitpid(child, &status, 0);
+    if (done == 0) done = detail::Wait(child, status, 0);
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (done != child) {
+        const int why = errno;
+        ADD_FAILURE() << "cannot wait for bellwood: " << std::strerror(why);
+        return run;
+    }
     run.exited = !run.hung && WIFEXITED(status);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = detail::ReadAll(out.get());
