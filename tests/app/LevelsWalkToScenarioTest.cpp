@@ -2,16 +2,10 @@
 // bag, tapping the interact button and walking out of the front door.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <vector>
 
-namespace fs = std::filesystem;
+#include "support/BellwoodRun.h"
 
 namespace {
 
@@ -28,34 +22,13 @@ constexpr const char* kScenario = R"({"steps": [
 ]})";
 
 TEST(LevelsWalkToScenario, TheFirstLevelIsWonByWalkingToItsPlaces) {
-    fs::path dir = fs::temp_directory_path() / ("bw_walkto_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-    std::ofstream(dir / "walk.json") << kScenario;
-    std::vector<std::string> args = {BELLWOOD_BINARY, "--headless",
-                                     "--seconds",     "62",
-                                     "--script",      (dir / "walk.json").string(),
-                                     "--trace",       (dir / "trace.jsonl").string(),
-                                     "--data-dir",    (dir / "data").string()};
-    pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    testsupport::RunDir dir;
+    testsupport::Played run = dir.Play(62, {"--script", dir.Write("walk.json", kScenario)});
+    EXPECT_TRUE(run.Clean()) << run.Summary();
 
     double picked = -1, complete = -1;
     bool missing = false;
-    std::ifstream in(dir / "trace.jsonl");
-    for (std::string line; std::getline(in, line);) {
-        auto e = nlohmann::json::parse(line);
+    for (const auto& e : run.events) {
         std::string ev = e.value("ev", ""), object = e.value("object", "");
         if (ev == "active" && object == "/Levels/Level0/Finish" && e.value("value", false))
             picked = e.value("t", 0.0);
@@ -65,7 +38,6 @@ TEST(LevelsWalkToScenario, TheFirstLevelIsWonByWalkingToItsPlaces) {
             e.value("text", "").find("no object /Levels/Level0/Nowhere") != std::string::npos)
             missing = true;
     }
-    fs::remove_all(dir);
     EXPECT_GE(picked, 38.0) << "the bag was picked up at the tap";
     EXPECT_GT(complete, picked) << "and the front door reached after it";
     EXPECT_TRUE(missing) << "a walk to nothing is an error line naming it";

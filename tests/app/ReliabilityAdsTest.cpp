@@ -2,20 +2,17 @@
 // networks misbehave as an `--ads` file tells them. No crash, no error, and no more ad work
 // than the waterfall rules start.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "monetization/AdClock.h"
 #include "reliability/GameRig.h"
 #include "sdks/AdsBehaviour.h"
+#include "support/BellwoodRun.h"
+#include "support/QuietLog.h"
 
 namespace {
 
@@ -89,6 +86,7 @@ struct GameRun {
     std::vector<std::string> errors;
     std::vector<std::string> scenes;
     bool quit = false;
+    std::string printed;  // how the executable ended and the end of its output
 
     int Ads(const std::string& key) const {
         auto it = ads.find(key);
@@ -106,46 +104,17 @@ struct GameRun {
 };
 
 GameRun Play(const Json& ads, double runSeconds = kRunSeconds) {
-    TempDir dir;
-    const std::string adsFile = (dir.path() / "ads.json").string();
-    const std::string script = (dir.path() / "menus.json").string();
-    const std::string trace = (dir.path() / "trace.jsonl").string();
-    const std::string data = (dir.path() / "data").string();
-    std::ofstream(adsFile) << ads.dump();
-    std::ofstream(script) << kMenus.dump();
-    const std::string seconds = std::to_string(runSeconds);
-
+    testsupport::RunDir dir;
+    testsupport::Played played = dir.Play(runSeconds,
+                                          {"--ads", dir.Write("ads.json", ads.dump()), "--script",
+                                           dir.Write("menus.json", kMenus.dump())},
+                                          {.limit = 120s});
     GameRun run;
     run.seconds = runSeconds;
-    pid_t child = fork();
-    if (child < 0) return run;
-    if (child == 0) {
-        execl(BELLWOOD_BINARY, BELLWOOD_BINARY, "--headless", "--seconds", seconds.c_str(), "--ads",
-              adsFile.c_str(), "--script", script.c_str(), "--data-dir", data.c_str(), "--trace",
-              trace.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    pid_t done = 0;
-    const auto end = std::chrono::steady_clock::now() + 120s;
-    while ((done = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(10ms);
-    if (done == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        ADD_FAILURE() << "the game hung";
-        return run;
-    }
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-
-    std::ifstream in(trace);
-    std::string line;
-    while (std::getline(in, line)) {
-        Json e = Json::parse(line, nullptr, false);
-        if (e.is_discarded()) {
-            ADD_FAILURE() << "a trace line that is not JSON: " << line.substr(0, 200);
-            continue;
-        }
+    if (played.hung) return run;
+    run.status = played.status;
+    run.printed = played.Summary();
+    for (Json& e : played.events) {
         const std::string ev = e.value("ev", "");
         if (ev == "ad")
             ++run.ads[e.value("sdk", "") + "/" + e.value("format", "") + "/" + e.value("op", "")];
@@ -162,7 +131,7 @@ GameRun Play(const Json& ads, double runSeconds = kRunSeconds) {
 // at start, then at most one waterfall per tap (each asking the six tiers once), banner views
 // made once, one app-open load at start and one per return to the foreground.
 void ExpectACleanBoundedRun(const GameRun& run) {
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 0) << run.printed;
     EXPECT_TRUE(run.quit);
     for (const auto& e : run.errors)
         ADD_FAILURE() << "error line: " << e.substr(0, 300);
@@ -226,10 +195,7 @@ TEST_F(AdFaultTest, AFloodOfBannerEvents) {
 // to the foreground; at 3 h 59 min it is still shown. The wall clock of the ads is pinned, so
 // this runs in the test process on the shipped scenes.
 TEST_F(AdFaultTest, AnAppOpenAdPastFourHoursIsNotShown) {
-    bw::Log::SetEcho(false);
-    bw::Log::ClearRecent();
-    bw::Trace::SetCapture(true);
-    bw::Trace::ClearCaptured();
+    testsupport::QuietLog quiet(testsupport::QuietLog::kCaptureTrace);
     sdksim::AdsBehaviour::Reset();
     AdClock::Set(std::chrono::system_clock::time_point{} + std::chrono::hours(500000));
     auto appOpen = [](const std::string& op) {
@@ -266,8 +232,6 @@ TEST_F(AdFaultTest, AnAppOpenAdPastFourHoursIsNotShown) {
             EXPECT_FALSE(line.error) << line.text;
     }
     AdClock::UseSystemClock();
-    bw::Trace::SetCapture(false);
-    bw::Log::SetEcho(true);
 }
 
 }  // namespace

@@ -6,16 +6,12 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +19,9 @@
 #include "monetization/ConfigDownload.h"
 #include "monetization/ServerIntegrationManager.h"
 #include "reliability/GameRig.h"
+#include "support/BellwoodRun.h"
+#include "support/Loopback.h"
+#include "support/QuietLog.h"
 
 namespace {
 
@@ -196,15 +195,7 @@ private:
 
 // A loopback port with nobody listening.
 std::string RefusedUrl() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/config";
+    return "http://127.0.0.1:" + std::to_string(testsupport::ClosedLoopbackPort()) + "/config";
 }
 
 int ConfigErrorLines() {
@@ -216,17 +207,9 @@ int ConfigErrorLines() {
 
 class NetworkFaultTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        bw::Log::SetEcho(false);
-        bw::Log::ClearRecent();
-        bw::Trace::SetCapture(true);
-        bw::Trace::ClearCaptured();
-    }
-    void TearDown() override {
-        ServerIntegrationManager::ClearUrlOverride();
-        bw::Trace::SetCapture(false);
-        bw::Log::SetEcho(true);
-    }
+    void TearDown() override { ServerIntegrationManager::ClearUrlOverride(); }
+
+    testsupport::QuietLog quiet_{testsupport::QuietLog::kCaptureTrace};
 
     struct Outcome {
         double menuAt = -1;           // game time the main menu finished loading
@@ -355,39 +338,16 @@ TEST_F(NetworkFaultTest, TheRealTimeOutsEndASilentServerWithinTenSeconds) {
 // server, and the run's trace shows the main menu.
 TEST_F(NetworkFaultTest, TheGameQuitsOnTimeWhileTheFetchHangs) {
     RawServer silent(RawServer::Mode::Silent);
-    TempDir dir;
-    const std::string trace = (dir.path() / "trace.jsonl").string();
-    const std::string data = (dir.path() / "data").string();
-    const auto start = Clock::now();
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        execl(BELLWOOD_BINARY, BELLWOOD_BINARY, "--headless", "--seconds", "10.5", "--config-url",
-              silent.Url().c_str(), "--data-dir", data.c_str(), "--trace", trace.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    pid_t done = 0;
-    while ((done = waitpid(child, &status, WNOHANG)) == 0 && Clock::now() - start < 60s)
-        std::this_thread::sleep_for(10ms);
-    if (done == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        FAIL() << "the game did not quit";
-    }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_LT(seconds, 9.0) << "the run waited for the fetch";
+    testsupport::RunDir dir;
+    testsupport::Played run = dir.Play(10.5, {"--config-url", silent.Url()}, {.limit = 60s});
+    if (run.hung) return;  // a failure already: the game did not quit
+    ASSERT_TRUE(run.exited) << run.Summary();
+    EXPECT_EQ(run.status, 0) << run.Summary();
+    EXPECT_LT(run.seconds, 9.0) << "the run waited for the fetch";
     EXPECT_GE(silent.Accepted(), 1);
 
-    std::ifstream in(trace);
-    std::string line;
     bool menu = false, quit = false;
-    while (std::getline(in, line)) {
-        auto e = nlohmann::json::parse(line, nullptr, false);
-        if (e.is_discarded()) continue;
+    for (const auto& e : run.events) {
         menu = menu || (e.value("ev", "") == "scene" && e.value("name", "") == "MainMenu");
         quit = quit || e.value("ev", "") == "quit";
     }

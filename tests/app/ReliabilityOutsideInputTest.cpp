@@ -2,16 +2,12 @@
 // or oversized input is refused with one clear line before anything recurses over it, and no
 // value can make a run hang.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/Scenario.h"
@@ -23,6 +19,8 @@
 #include "monetization/ConfigDecoder.h"
 #include "reliability/GameRig.h"
 #include "sdks/AdsBehaviour.h"
+#include "support/BellwoodRun.h"
+#include "support/QuietLog.h"
 
 namespace {
 
@@ -167,11 +165,7 @@ const Reader kReaders[] = {
 
 class OutsideInputLimitsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        bw::Log::SetEcho(false);
-        bw::Log::ClearRecent();
-    }
-    void TearDown() override { bw::Log::SetEcho(true); }
+    testsupport::QuietLog quiet_;
 };
 
 TEST_F(OutsideInputLimitsTest, DeepOrOversizedInputIsRefusedWithOneLine) {
@@ -249,40 +243,14 @@ TEST_F(OutsideInputLimitsTest, NoCommandLineValueMakesARunHang) {
         {{"--seconds", "11", "--config-url", std::string("http://127.0.0.1/\x01\x7f", 19)}, 0, ""},
     };
     for (const Case& c : cases) {
-        std::string shown;
-        for (const auto& a : c.args)
-            shown += a + " ";
-        SCOPED_TRACE(shown);
-        const std::string err = (dir.path() / "stderr.txt").string();
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            std::vector<const char*> argv = {BELLWOOD_BINARY, "--headless", "--data-dir",
-                                             data.c_str()};
-            for (const auto& a : c.args)
-                argv.push_back(a.c_str());
-            argv.push_back(nullptr);
-            if (!freopen(err.c_str(), "w", stderr)) _exit(126);
-            if (!freopen("/dev/null", "w", stdout)) _exit(126);
-            execv(BELLWOOD_BINARY, const_cast<char* const*>(argv.data()));
-            _exit(127);
-        }
-        int status = 0;
-        pid_t done = 0;
-        const auto end = std::chrono::steady_clock::now() + 30s;
-        while ((done = waitpid(child, &status, WNOHANG)) == 0 &&
-               std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(5ms);
-        if (done == 0) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            ADD_FAILURE() << "the run hung";
-            continue;
-        }
-        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-        EXPECT_EQ(WEXITSTATUS(status), c.status);
-        std::ifstream in(err);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        SCOPED_TRACE(testsupport::Joined(c.args));
+        std::vector<std::string> args = {"--headless", "--data-dir", data};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const testsupport::Run run = testsupport::RunBellwood(args, {.limit = 30s});
+        if (run.hung) continue;  // a failure already
+        ASSERT_TRUE(run.exited) << run.Summary();
+        EXPECT_EQ(run.status, c.status);
+        const std::string& text = run.err;
         if (c.status != 0) {
             EXPECT_NE(text.find(c.says), std::string::npos) << text.substr(0, 400);
             EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line: " << text.substr(0, 400);

@@ -1,26 +1,18 @@
 // The --ads file that tells the stand-in ad networks how to behave.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "engine/core/JsonGuard.h"
 #include "sdks/AdsBehaviour.h"
+#include "tests/support/FuzzInput.h"
 
-namespace {
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
-
-}  // namespace
+using fuzzing::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::string why;
+    const std::string_view text = fuzzing::Text(data, size);
     // The limits AdsBehaviour::LoadFile reads a file with.
-    nlohmann::json doc = bw::ParseJsonSafely(text, why, bw::JsonLimits{1u << 20, 64});
+    nlohmann::json doc = fuzzing::ParseWithin(text, bw::JsonLimits{1u << 20, 64});
     if (doc.is_discarded()) return 0;
     sdksim::AdsBehaviour behaviour;
     std::string error;

@@ -1,17 +1,15 @@
 // The remote monetization configuration: any body a server (or a man in the middle) can send.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "monetization/ConfigDecoder.h"
+#include "tests/support/FuzzInput.h"
+
+using fuzzing::Check;
 
 namespace {
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
 
 bool IsPriority(int p) {
     return p >= 0 && p <= 6;
@@ -20,7 +18,7 @@ bool IsPriority(int p) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string_view body(reinterpret_cast<const char*>(data), size);
+    const std::string_view body = fuzzing::Text(data, size);
     CorvaneMonetization::MonetizationData settings;
     std::string error;
     const bool read = ConfigDecoder::DecodeConfig(body, settings, error);

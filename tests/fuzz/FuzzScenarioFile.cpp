@@ -1,29 +1,17 @@
 // A scenario file (--script), within the limits its loader reads it with.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
-#include <string_view>
 
 #include "app/Scenario.h"
-#include "engine/core/JsonGuard.h"
+#include "tests/support/FuzzInput.h"
 
-namespace {
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
-
-}  // namespace
+using fuzzing::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::string why;
-    nlohmann::json doc = bw::ParseJsonSafely(text, why, bw::JsonLimits{4u << 20, 64});
-    if (doc.is_discarded()) {
-        Check(!why.empty());
-        return 0;
-    }
+    nlohmann::json doc =
+        fuzzing::ParseWithin(fuzzing::Text(data, size), bw::JsonLimits{4u << 20, 64});
+    if (doc.is_discarded()) return 0;
     // Deep documents were refused above, so copying and printing stay within the stack.
     Check(!doc.dump().empty());
     Scenario scenario;

@@ -2,60 +2,26 @@
 // says which screens opened when.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/storage/PreferencesStore.h"
-
-namespace fs = std::filesystem;
+#include "support/BellwoodRun.h"
+#include "support/QuietLog.h"
 
 namespace {
 
 struct MenuScenarioTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        bw::Log::SetEcho(false);
-        dir = fs::temp_directory_path() /
-              ("bw_menus_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    testsupport::QuietLog quiet;
+    testsupport::RunDir dir;
 
     // Runs the game headless for 40 s with a scenario; returns the trace events.
-    std::vector<nlohmann::json> Play(const std::string& scenario, const std::string& traceName) {
-        fs::path trace = dir / traceName;
-        std::vector<std::string> args = {
-            BELLWOOD_BINARY, "--headless", "--seconds",    "40",         "--script",
-            scenario,        "--trace",    trace.string(), "--data-dir", (dir / "data").string()};
-        pid_t pid = fork();
-        if (pid == 0) {
-            std::vector<char*> argv;
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            FILE* quiet = freopen("/dev/null", "w", stderr);
-            (void)quiet;
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-        std::vector<nlohmann::json> events;
-        std::ifstream in(trace);
-        for (std::string line; std::getline(in, line);)
-            events.push_back(nlohmann::json::parse(line));
-        return events;
+    std::vector<nlohmann::json> Play(const std::string& scenario) {
+        testsupport::Played run = dir.Play(40, {"--script", scenario});
+        EXPECT_TRUE(run.Clean()) << run.Summary();
+        return run.events;
     }
     static std::vector<std::pair<std::string, double>> Scenes(
         const std::vector<nlohmann::json>& events) {
@@ -68,13 +34,13 @@ struct MenuScenarioTest : ::testing::Test {
     std::string Stored(const std::string& key) {
         bw::Engine engine;  // the store logs through the engine's log
         bw::PreferencesStore store;
-        store.Open((dir / "data" / "prefs.sqlite").string());
+        store.Open((dir.data() / "prefs.sqlite").string());
         return store.Get(key);
     }
 };
 
 TEST_F(MenuScenarioTest, TheMenusFollowTheSceneFlowWithTheirTimings) {
-    auto events = Play(std::string(BELLWOOD_TEST_DIR) + "/scenarios/menus.json", "menus.jsonl");
+    auto events = Play(std::string(BELLWOOD_TEST_DIR) + "/scenarios/menus.json");
     struct Want {
         const char* scene;
         double at;
@@ -110,18 +76,18 @@ TEST_F(MenuScenarioTest, TheMenusFollowTheSceneFlowWithTheirTimings) {
 TEST_F(MenuScenarioTest, ASecondLaunchOnTheSameDataKeepsCoinsAndTeachers) {
     {
         bw::Engine engine;
-        bw::PreferencesStore store((dir / "data" / "prefs.sqlite").string());
+        bw::PreferencesStore store((dir.data() / "prefs.sqlite").string());
         store.Set(
             "GameData",
             R"({"TotalCoins":800,"LevelsCompleted":3,"Check":0,"TeacherNo":1,)"
             R"("RemoveAds":false,"FirstTime":false,"TeachersUnlock":[true,false,false,false,false]})");
     }
-    Play(std::string(BELLWOOD_TEST_DIR) + "/game/scenarios/purchase.json", "buy.jsonl");
+    Play(std::string(BELLWOOD_TEST_DIR) + "/game/scenarios/purchase.json");
     EXPECT_EQ(Stored("GameData"),
               R"({"TotalCoins":300,"LevelsCompleted":3,"Check":0,"TeacherNo":2,"RemoveAds":false,)"
               R"("FirstTime":false,"TeachersUnlock":[true,true,false,false,false]})");
 
-    auto events = Play(std::string(BELLWOOD_TEST_DIR) + "/scenarios/menus.json", "again.jsonl");
+    auto events = Play(std::string(BELLWOOD_TEST_DIR) + "/scenarios/menus.json");
     std::vector<std::string> coinTexts;
     for (const auto& e : events)
         if (e.value("ev", "") == "text" && e.value("object", "") == "/Canvas/Coins/Amount")

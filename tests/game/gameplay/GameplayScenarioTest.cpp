@@ -3,60 +3,13 @@
 // the level ends with the reward paid and the progress saved.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "support/BellwoodRun.h"
 
 namespace {
-
-struct GameplayScenarioTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("bw_gameplay_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::vector<nlohmann::json> Play() {
-        fs::path trace = dir / "trace.jsonl";
-        std::string tests = BELLWOOD_TEST_DIR;
-        std::vector<std::string> args = {
-            BELLWOOD_BINARY, "--headless",
-            "--scenes-dir",  tests + "/fixtures/gameplay",
-            "--boot-scene",  "BagLevel",
-            "--script",      tests + "/scenarios/gameplay_fixture.json",
-            "--seconds",     "10",
-            "--trace",       trace.string(),
-            "--data-dir",    (dir / "data").string()};
-        pid_t pid = fork();
-        if (pid == 0) {
-            std::vector<char*> argv;
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            FILE* quiet = freopen("/dev/null", "w", stderr);
-            (void)quiet;
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-        std::vector<nlohmann::json> events;
-        std::ifstream in(trace);
-        for (std::string line; std::getline(in, line);)
-            events.push_back(nlohmann::json::parse(line));
-        return events;
-    }
-};
 
 double FirstTime(const std::vector<nlohmann::json>& events, const std::string& ev,
                  const std::string& key, const std::string& value) {
@@ -67,8 +20,14 @@ double FirstTime(const std::vector<nlohmann::json>& events, const std::string& e
     return -1.0;
 }
 
-TEST_F(GameplayScenarioTest, TheBagLevelCanBePlayedToItsEnd) {
-    auto events = Play();
+TEST(GameplayScenarioTest, TheBagLevelCanBePlayedToItsEnd) {
+    const std::string tests = BELLWOOD_TEST_DIR;
+    testsupport::RunDir dir;
+    testsupport::Played run =
+        dir.Play(10, {"--scenes-dir", tests + "/fixtures/gameplay", "--boot-scene", "BagLevel",
+                      "--script", tests + "/scenarios/gameplay_fixture.json"});
+    EXPECT_TRUE(run.Clean()) << run.Summary();
+    const auto& events = run.events;
     double bag = FirstTime(events, "log", "text", "Bag");
     double picked = FirstTime(events, "active", "object", "/Level0/Tasks/Bag/Look");
     double finish = FirstTime(events, "log", "text", "Finish");
