@@ -140,7 +140,7 @@ TEST_F(ProgressTest, KilledWhileSavingTheStoreHoldsTheOldOrTheNewProgressWhole) 
     // The kill moments scale with how long this machine and build take to start a saving child
     // and to save once, which the first round (not counted) measures: every other round is
     // killed at a random moment from its start (opening the store, recovering the last kill's
-    // journal), the others at a random moment once their first save has begun.
+    // journal), the others at a random moment once their first save has gone through.
     using Us = std::chrono::microseconds;
     Us startUp{0}, perSave{0};
     int killedMidSave = 0, saves = 0;
@@ -156,25 +156,30 @@ TEST_F(ProgressTest, KilledWhileSavingTheStoreHoldsTheOldOrTheNewProgressWhole) 
         }
         close(pipeFds[1]);
         int begun = stored, finished = stored, message = 0;
+        // The child's messages: n when save n begins, -n-1 when it has returned.
+        auto readOne = [&] {
+            if (read(pipeFds[0], &message, sizeof message) != sizeof message) return false;
+            if (message >= 0)
+                begun = message;
+            else
+                finished = -message - 1;
+            return true;
+        };
         if (round == -1) {
             constexpr int kTimed = 5;
-            ASSERT_EQ(read(pipeFds[0], &message, sizeof message), sizeof message);
-            begun = message;
+            ASSERT_TRUE(readOne());
             const auto first = std::chrono::steady_clock::now();
             startUp = std::chrono::duration_cast<Us>(first - forked);
-            while (finished - stored < kTimed &&
-                   read(pipeFds[0], &message, sizeof message) == sizeof message) {
-                if (message >= 0)
-                    begun = message;
-                else
-                    finished = -message - 1;
+            while (finished - stored < kTimed && readOne()) {
             }
             perSave =
                 std::chrono::duration_cast<Us>(std::chrono::steady_clock::now() - first) / kTimed;
             saves -= finished - stored;  // not a counted round
         } else if (round % 2 == 1) {
-            ASSERT_EQ(read(pipeFds[0], &message, sizeof message), sizeof message);
-            begun = message;
+            // Once a save has gone through, so progress moves on however slow the machine is
+            // today; the child is then in its next save almost all the time.
+            while (finished == stored && readOne()) {
+            }
             std::this_thread::sleep_for(
                 Us(std::uniform_int_distribution<long>(0, 3 * perSave.count())(rng)));
         } else {
@@ -187,11 +192,7 @@ TEST_F(ProgressTest, KilledWhileSavingTheStoreHoldsTheOldOrTheNewProgressWhole) 
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the saving child ended by itself (status " << status << ")";
 
-        while (read(pipeFds[0], &message, sizeof message) == sizeof message) {
-            if (message >= 0)
-                begun = message;
-            else
-                finished = -message - 1;
+        while (readOne()) {
         }
         close(pipeFds[0]);
         saves += finished - stored;
