@@ -31,7 +31,7 @@ struct FootprintTrailTest : ::testing::Test {
     }
     void Make(int footprints) {
         for (int k = 0; k < footprints; ++k) {
-            auto* f = engine.CreateObject("F" + std::to_string(k));
+            auto* f = engine.CreateObject(std::string("F").append(std::to_string(k)));
             f->SetActive(false);
             owner->steps.push_back(f);
         }

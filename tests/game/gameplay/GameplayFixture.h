@@ -165,7 +165,8 @@ struct GameplayFixture : gametest::MenuFixture {
             level.Tasks = Hidden(s, "Tasks", root);
             auto* trail = s.CreateObject("Trail", root);
             for (int k = 0; k < setup.footprints; ++k)
-                level.Footprints.push_back(Hidden(s, "F" + std::to_string(k), trail));
+                level.Footprints.push_back(
+                    Hidden(s, std::string("F").append(std::to_string(k)), trail));
             auto* finish = s.CreateObject("Finish", root);
             finish->AddComponent<bw::BoxCollider>()->isTrigger = true;
             level.FinishPoint = finish;
