@@ -161,30 +161,12 @@ void MonetizationManager::LoadRewardedVideoMediation(int type, bool LoadStatus) 
     }
 }
 
-// Every 20 s the tiers are asked again; a tier makes its view only once, so the repeats matter
-// for tiers that had none yet. Ends for good once ads are removed.
 bw::Routine MonetizationManager::LoadBanner(int type, bool LoadStatus) {
-    for (;;) {
-        if (removeAds()) co_return;
-        if (LoadStatus && type == 1)
-            for (int i = 0; i < 6; ++i)
-                if (auto* t = Tier(i)) t->AssignBannerPosition(BPos);
-        co_await bw::WaitForSeconds{20.0};
-        type = 1;
-        LoadStatus = AD.GoogleAdsInitialized;
-    }
+    return KeepBannerViews(kStandardBanner, type, LoadStatus);
 }
 
 bw::Routine MonetizationManager::LoadBigBanner(int type, bool LoadStatus) {
-    for (;;) {
-        if (removeAds()) co_return;
-        if (LoadStatus && type == 1)
-            for (int i = 0; i < 6; ++i)
-                if (auto* t = Tier(i)) t->AssignBigBannerPosition(BBPos);
-        co_await bw::WaitForSeconds{20.0};
-        type = 1;
-        LoadStatus = AD.GoogleAdsInitialized;
-    }
+    return KeepBannerViews(kBigBanner, type, LoadStatus);
 }
 
 void MonetizationManager::LoadAppOpen() {
@@ -251,80 +233,152 @@ bool MonetizationManager::SwitchRewarded(int Priority) {
     return true;
 }
 
-// ---------------------------------------------------------------- standard banner
+// ---------------------------------------------------------------- banners
 
-void MonetizationManager::ShowBanner(bool BannerCheck) {
+using CorvaneMonetization::AdsData;
+
+struct MonetizationManager::BannerKind {
+    void (AdsData::*setWanted)(bool);
+    bool (AdsData::*wanted)() const;
+    void (AdsData::*loadSuccess)(int);
+    void (AdsData::*loadFail)(int);
+    void (AdsData::*settle)();
+    bool (AdsData::*changed)() const;
+    int (AdsData::*prev)() const;
+    int (AdsData::*current)() const;
+    void (AdmobMonetization::*assignPosition)(int);
+    void (AdmobMonetization::*show)();
+    void (AdmobMonetization::*hide)();
+    int MonetizationManager::*position;
+};
+
+const MonetizationManager::BannerKind MonetizationManager::kStandardBanner{
+    &AdsData::SetBanner,
+    &AdsData::GetBanner,
+    &AdsData::OnBannerLoadSuccess,
+    &AdsData::OnBannerLoadFail,
+    &AdsData::SetBannerPriority,
+    &AdsData::GetBannerPriority,
+    &AdsData::GetPrevBanner,
+    &AdsData::GetCurrentBanner,
+    &AdmobMonetization::AssignBannerPosition,
+    &AdmobMonetization::ShowBanner,
+    &AdmobMonetization::HideBanner,
+    &MonetizationManager::BPos};
+
+const MonetizationManager::BannerKind MonetizationManager::kBigBanner{
+    &AdsData::SetBigBanner,
+    &AdsData::GetBigBanner,
+    &AdsData::OnBigBannerLoadSuccess,
+    &AdsData::OnBigBannerLoadFail,
+    &AdsData::SetBigBannerPriority,
+    &AdsData::GetBigBannerPriority,
+    &AdsData::GetPrevBigBanner,
+    &AdsData::GetCurrentBigBanner,
+    &AdmobMonetization::AssignBigBannerPosition,
+    &AdmobMonetization::ShowBigBanner,
+    &AdmobMonetization::HideBigBanner,
+    &MonetizationManager::BBPos};
+
+// Every 20 s the tiers are asked again; a tier makes its view only once, so the repeats matter
+// for tiers that had none yet. Ends for good once ads are removed. `kind` is one of the two
+// static kinds, so it outlives the routine.
+bw::Routine MonetizationManager::KeepBannerViews(const BannerKind& kind, int type,
+                                                 bool LoadStatus) {
+    for (;;) {
+        if (removeAds()) co_return;
+        if (LoadStatus && type == 1)
+            for (int i = 0; i < 6; ++i)
+                if (auto* t = Tier(i)) (t->*kind.assignPosition)(this->*kind.position);
+        co_await bw::WaitForSeconds{20.0};
+        type = 1;
+        LoadStatus = AD.GoogleAdsInitialized;
+    }
+}
+
+void MonetizationManager::RequestBanner(const BannerKind& kind, bool BannerCheck) {
     if (removeAds() || !AD.GoogleAdsInitialized) return;
     if (!BannerCheck) {
-        HideBanner();
+        StopBanner(kind);
         return;
     }
-    AD.SetBanner(true);
-    ShowBanner(AD.GetCurrentBanner());
+    (AD.*kind.setWanted)(true);
+    ShowOnTier(kind, (AD.*kind.current)());
+}
+
+void MonetizationManager::StopBanner(const BannerKind& kind) {
+    (AD.*kind.setWanted)(false);
+    HideOnTier(kind, (AD.*kind.current)());
+}
+
+void MonetizationManager::ShowOnTier(const BannerKind& kind, int bannerIndex) {
+    if (auto* t = Tier(bannerIndex)) (t->*kind.show)();
+}
+
+void MonetizationManager::HideOnTier(const BannerKind& kind, int bannerIndex) {
+    if (auto* t = Tier(bannerIndex)) (t->*kind.hide)();
+}
+
+// Only the best loaded tier is on screen: when it changed, the one before makes way.
+void MonetizationManager::SettleBannerLoad(const BannerKind& kind, int comingIndex) {
+    (AD.*kind.loadSuccess)(comingIndex);
+    if ((AD.*kind.changed)()) {
+        HideOnTier(kind, (AD.*kind.prev)());
+        if ((AD.*kind.wanted)()) ShowOnTier(kind, (AD.*kind.current)());
+    }
+    (AD.*kind.settle)();
+}
+
+// Standard banner.
+
+void MonetizationManager::ShowBanner(bool BannerCheck) {
+    RequestBanner(kStandardBanner, BannerCheck);
 }
 
 void MonetizationManager::HideBanner() {
-    AD.SetBanner(false);
-    JustHideBanner(AD.GetCurrentBanner());
+    StopBanner(kStandardBanner);
 }
 
 void MonetizationManager::ShowBanner(int comingPriorityIndex) {
-    if (auto* t = Tier(comingPriorityIndex)) t->ShowBanner();
+    ShowOnTier(kStandardBanner, comingPriorityIndex);
 }
 
 void MonetizationManager::JustHideBanner(int comingPriorityIndex) {
-    if (auto* t = Tier(comingPriorityIndex)) t->HideBanner();
+    HideOnTier(kStandardBanner, comingPriorityIndex);
 }
 
 void MonetizationManager::BannerPriority(int comingIndex) {
-    AD.OnBannerLoadSuccess(comingIndex);
-    if (AD.GetBannerPriority()) {
-        JustHideBanner(AD.GetPrevBanner());
-        if (AD.GetBanner()) ShowBanner(AD.GetCurrentBanner());
-    }
-    AD.SetBannerPriority();
+    SettleBannerLoad(kStandardBanner, comingIndex);
 }
 
 void MonetizationManager::OnBannerLoadFail(int comingIndex) {
-    AD.OnBannerLoadFail(comingIndex);
+    (AD.*kStandardBanner.loadFail)(comingIndex);
 }
 
-// ---------------------------------------------------------------- big banner
+// Big banner.
 
 void MonetizationManager::ShowBigBanner(bool BannerCheck) {
-    if (removeAds() || !AD.GoogleAdsInitialized) return;
-    if (!BannerCheck) {
-        HideBigBanner();
-        return;
-    }
-    AD.SetBigBanner(true);
-    ShowBigBanner(AD.GetCurrentBigBanner());
+    RequestBanner(kBigBanner, BannerCheck);
 }
 
 void MonetizationManager::HideBigBanner() {
-    AD.SetBigBanner(false);
-    JustHideBigBanner(AD.GetCurrentBigBanner());
+    StopBanner(kBigBanner);
 }
 
 void MonetizationManager::ShowBigBanner(int comingPriorityIndex) {
-    if (auto* t = Tier(comingPriorityIndex)) t->ShowBigBanner();
+    ShowOnTier(kBigBanner, comingPriorityIndex);
 }
 
 void MonetizationManager::JustHideBigBanner(int comingPriorityIndex) {
-    if (auto* t = Tier(comingPriorityIndex)) t->HideBigBanner();
+    HideOnTier(kBigBanner, comingPriorityIndex);
 }
 
 void MonetizationManager::BigBannerPriority(int comingIndex) {
-    AD.OnBigBannerLoadSuccess(comingIndex);
-    if (AD.GetBigBannerPriority()) {
-        JustHideBigBanner(AD.GetPrevBigBanner());
-        if (AD.GetBigBanner()) ShowBigBanner(AD.GetCurrentBigBanner());
-    }
-    AD.SetBigBannerPriority();
+    SettleBannerLoad(kBigBanner, comingIndex);
 }
 
 void MonetizationManager::OnBigBannerLoadFail(int comingIndex) {
-    AD.OnBigBannerLoadFail(comingIndex);
+    (AD.*kBigBanner.loadFail)(comingIndex);
 }
 
 // ---------------------------------------------------------------- app-open

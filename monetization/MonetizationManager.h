@@ -177,6 +177,19 @@ private:
     bool removeAds() const;
     // A primary tier by banner index 0 to 5; null for any other index or before start-up.
     AdmobMonetization* Tier(int bannerIndex) const;
+
+    // The standard and the big banner run the same rules; a kind names what differs: its
+    // state in AD, the tier calls and the position setting.
+    struct BannerKind;
+    static const BannerKind kStandardBanner;
+    static const BannerKind kBigBanner;
+    bw::Routine KeepBannerViews(const BannerKind& kind, int type, bool LoadStatus);
+    void RequestBanner(const BannerKind& kind, bool BannerCheck);
+    void StopBanner(const BannerKind& kind);
+    void ShowOnTier(const BannerKind& kind, int bannerIndex);
+    void HideOnTier(const BannerKind& kind, int bannerIndex);
+    void SettleBannerLoad(const BannerKind& kind, int comingIndex);
+
     // Initializes the primary SDK and subscribes to its application-state notification.
     void StartPrimarySdk();
 

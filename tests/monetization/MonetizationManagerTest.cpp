@@ -8,6 +8,7 @@
 
 #include "AdsTestRig.h"
 #include "engine/core/Log.h"
+#include "monetization/AdmobMonetization.h"
 
 namespace {
 
@@ -248,6 +249,139 @@ TEST_F(MonetizationManagerTest, BannerPositionsApplyToEveryTier) {
         EXPECT_EQ(View(Unit(t, "bigbanner")).size, (primaryads::BannerSize{300, 250}));
     }
 }
+
+// The standard and the big banner follow the same rules, each on its own state, views and
+// position: one walk through show, hide, fallback and the 20-second routine, run for each.
+struct BannerKindCase {
+    const char* name;
+    const char* format;  // the rig's unit suffix of this kind
+    const char* other;   // the other kind, which must see none of it
+    void (*show)(MonetizationManager&, bool);
+    void (*hide)(MonetizationManager&);
+    void (*loaded)(MonetizationManager&, int);
+    void (*failed)(MonetizationManager&, int);
+    int MonetizationManager::*position;
+    int positionIndex;  // maps to bottom right for this kind
+    primaryads::BannerAnchor AdmobMonetization::*anchor;
+};
+
+void PrintTo(const BannerKindCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+using M = MonetizationManager;
+const BannerKindCase kBannerKinds[] = {
+    {"Standard", "banner", "bigbanner", [](M& m, bool on) { m.ShowBanner(on); },
+     [](M& m) { m.HideBanner(); }, [](M& m, int i) { m.BannerPriority(i); },
+     [](M& m, int i) { m.OnBannerLoadFail(i); }, &M::BPos, 5,
+     &AdmobMonetization::BannerAdPositions},
+    {"Big", "bigbanner", "banner", [](M& m, bool on) { m.ShowBigBanner(on); },
+     [](M& m) { m.HideBigBanner(); }, [](M& m, int i) { m.BigBannerPriority(i); },
+     [](M& m, int i) { m.OnBigBannerLoadFail(i); }, &M::BBPos, 3,
+     &AdmobMonetization::BigBannerAdPositions},
+};
+
+class BannerKinds : public AdsTestRig, public ::testing::WithParamInterface<BannerKindCase> {
+protected:
+    // "op unit" of every banner event of one kind, in trace order.
+    static std::vector<std::string> Events(const char* format) {
+        std::vector<std::string> out;
+        const std::string suffix = std::string("/") + format;
+        for (auto& e : Ads()) {
+            std::string unit = e["unit"].get<std::string>();
+            if (unit.ends_with(suffix)) out.push_back(e["op"].get<std::string>() + " " + unit);
+        }
+        return out;
+    }
+    static std::vector<std::string> Expect(const char* format,
+                                           std::initializer_list<std::pair<const char*, int>> ops) {
+        std::vector<std::string> out;
+        for (auto& [op, tier] : ops)
+            out.push_back(std::string(op) + " " + Unit(tier, format));
+        return out;
+    }
+    static std::vector<std::string> ViewsMade(const char* format) {
+        std::vector<std::string> out;
+        for (int t = 0; t < 6; ++t)
+            for (const char* op : {"load", "hide"})
+                out.push_back(std::string(op) + " " + Unit(t, format));
+        return out;
+    }
+    std::vector<primaryads::BannerAnchor> Anchors() const {
+        std::vector<primaryads::BannerAnchor> out;
+        for (auto* t :
+             {manager->UltraHigh.get(), manager->SuperHigh.get(), manager->SimpleHigh.get(),
+              manager->SuperMed.get(), manager->SimpleMed.get(), manager->SimpleLow.get()})
+            out.push_back(t->*GetParam().anchor);
+        return out;
+    }
+};
+
+TEST_P(BannerKinds, ShowHideFallbackAndTheRoutine) {
+    const BannerKindCase& k = GetParam();
+    Behaviour({{"rules",
+                {{{"sdk", "primary"}, {"format", "init"}, {"latency", 0.1}},
+                 {{"unit", Unit(3, k.format)}, {"latency", 2.0}},
+                 {{"unit", Unit(1, k.format)}, {"latency", 3.0}, {"fill", 0}},
+                 {{"unit", Unit(0, k.format)}, {"latency", 4.0}},
+                 {{"format", "banner"}, {"never_answers", true}}}}});
+    Start();
+    k.show(*manager, true);  // before the SDK is ready: not remembered
+    Run(0.2);
+    ASSERT_TRUE(manager->AD.GoogleAdsInitialized);
+    ASSERT_EQ(Events(k.format), ViewsMade(k.format)) << "every view made hidden, best first";
+    EXPECT_EQ(Events(k.other), ViewsMade(k.other));
+    bw::Trace::ClearCaptured();
+
+    Run(2.0);  // tier 3 loads while no banner is wanted
+    k.show(*manager, true);
+    Run(1.0);  // tier 1 fails: nothing changes
+    Run(1.0);  // tier 0 loads and takes over
+    k.failed(*manager, 0);
+    k.hide(*manager);       // hides the current tier although it failed
+    k.loaded(*manager, 2);  // the best loaded tier is now 2; not wanted, so not shown
+    k.show(*manager, true);
+    gdata->RemoveAds = true;
+    k.show(*manager, false);  // ads removed: not even hidden
+    k.show(*manager, true);
+    gdata->RemoveAds = false;
+    k.show(*manager, false);
+    const auto walk = Expect(k.format, {{"loaded", 3},
+                                        {"hide", 0},
+                                        {"show", 3},
+                                        {"failed", 1},
+                                        {"loaded", 0},
+                                        {"hide", 3},
+                                        {"show", 0},
+                                        {"hide", 0},
+                                        {"hide", 0},
+                                        {"show", 2},
+                                        {"hide", 2}});
+    EXPECT_EQ(Events(k.format), walk);
+    EXPECT_TRUE(Events(k.other).empty());
+
+    // The routine passes the position on every 20 s (its first step ran at about 0.1 s) and ends
+    // for good once ads are removed; the views themselves are never made again.
+    using primaryads::BannerAnchor;
+    const std::vector<BannerAnchor> topLeft(6, BannerAnchor::TopLeft);
+    const std::vector<BannerAnchor> bottomRight(6, BannerAnchor::BottomRight);
+    manager->*k.position = k.positionIndex;
+    Run(15.0);  // 19.2 s
+    EXPECT_EQ(Anchors(), topLeft);
+    Run(2.0);  // 21.2 s
+    EXPECT_EQ(Anchors(), bottomRight);
+    gdata->RemoveAds = true;
+    manager->*k.position = 0;
+    Run(20.0);  // 41.2 s
+    gdata->RemoveAds = false;
+    Run(40.0);
+    EXPECT_EQ(Anchors(), bottomRight);
+    EXPECT_EQ(Events(k.format), walk) << "no view made again";
+    EXPECT_TRUE(Events(k.other).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BannerKinds, ::testing::ValuesIn(kBannerKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MonetizationManagerTest, TestModeUsesThePublishedTestUnits) {
     Settings s = Fallbacks();
