@@ -74,8 +74,9 @@ protected:
         std::vector<std::string> out;
         for (auto& e : bw::Trace::Captured()) {
             if (e["ev"] == "analytics") {
-                std::string s = e["status"].get<std::string>() + " " + e["p1"].get<std::string>();
-                if (e.contains("p2")) s += "/" + e["p2"].get<std::string>();
+                std::string s = e["status"].get<std::string>();
+                s.append(" ").append(e["p1"].get<std::string>());
+                if (e.contains("p2")) s.append("/").append(e["p2"].get<std::string>());
                 out.push_back(s);
             } else if (e["ev"] == "prefs" && e["key"] == "GameAnalytics") {
                 out.push_back("save");
