@@ -13,11 +13,12 @@
 #include "sdks/AdsBehaviour.h"
 #include "support/BellwoodRun.h"
 #include "support/QuietLog.h"
+#include "support/TempDir.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using reliability::TempDir;
+using testsupport::TempDir;
 using Json = nlohmann::json;
 
 // Through every menu screen and back, twice to the main menu's Play and exit panel, with the

@@ -22,13 +22,14 @@
 #include "support/BellwoodRun.h"
 #include "support/Loopback.h"
 #include "support/QuietLog.h"
+#include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using reliability::GameRig;
-using reliability::TempDir;
+using testsupport::TempDir;
 using Clock = std::chrono::steady_clock;
 
 // What a server would send if the game used it: the secondary network first and no main-menu

@@ -21,11 +21,12 @@
 #include "sdks/AdsBehaviour.h"
 #include "support/BellwoodRun.h"
 #include "support/QuietLog.h"
+#include "support/TempDir.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using reliability::TempDir;
+using testsupport::TempDir;
 
 // `levels` nested arrays.
 std::string Nest(size_t levels) {

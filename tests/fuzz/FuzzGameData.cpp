@@ -2,11 +2,8 @@
 // with a text editor left in the preferences store.
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "RecordHarness.h"
-
-using fuzzing::Check;
 
 namespace {
 
@@ -30,30 +27,16 @@ bool Same(const GameData& a, const GameData& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzzing::RecordHarness harness;
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-
-    GameData decoded = AssetValues();
-    const bool readable = fuzzing::Decode(text, decoded);
-
-    harness.gameData() = AssetValues();
-    harness.Load(PersistantData::kGameDataKey, text);
-    GameData expected = AssetValues();
-    if (readable) {
-        expected = decoded;
-        expected.Check = AssetValues().Check;  // the stored Check is never taken over
-    }
-    Check(Same(harness.gameData(), expected));
-    // Unreadable text is kept aside whole, so the next save can't lose it.
-    const bool keptAside = !text.empty() && !readable;
-    Check(fuzzing::RecordHarness::HasBackup(PersistantData::kGameDataBackupKey) == keptAside);
-    if (keptAside)
-        Check(fuzzing::RecordHarness::Backup(PersistantData::kGameDataBackupKey) == text);
-
-    // What is saved reads back as the same record.
-    if (readable) {
-        GameData again = AssetValues();
-        Check(fuzzing::Decode(decoded.ToJson(), again));
-        Check(Same(again, decoded));
-    }
+    static const fuzzing::StoredRecord<GameData> record{
+        PersistantData::kGameDataKey,
+        PersistantData::kGameDataBackupKey,
+        AssetValues(),
+        AssetValues(),
+        Same,
+        [](GameData decoded) {
+            decoded.Check = AssetValues().Check;  // the stored Check is never taken over
+            return decoded;
+        }};
+    harness.CheckLoad(fuzzing::Text(data, size), record);
     return 0;
 }

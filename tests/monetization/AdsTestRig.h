@@ -20,6 +20,7 @@
 #include "monetization/MonetizationManager.h"
 #include "sdks/AdsBehaviour.h"
 #include "sdks/ads_primary/PrimaryAds.h"
+#include "support/QuietLog.h"
 
 namespace adstest {
 
@@ -47,17 +48,12 @@ inline CorvaneMonetization::MonetizationData Fallbacks() {
 class AdsTestRig : public ::testing::Test {
 protected:
     void SetUp() override {
-        bw::Log::SetEcho(false);
-        bw::Log::ClearRecent();
-        bw::Trace::SetCapture(true);
-        bw::Trace::ClearCaptured();
         sdksim::AdsBehaviour::Reset();
         gdata = std::make_shared<GameData>();
     }
     void TearDown() override {
         sdksim::AdsBehaviour::Reset();
         AdClock::UseSystemClock();
-        bw::Trace::SetCapture(false);
     }
 
     // Installs the stand-ins' behaviour from an `--ads` document.
@@ -145,6 +141,10 @@ protected:
     bw::Engine engine;
     std::shared_ptr<GameData> gdata;
     MonetizationManager* manager = nullptr;
+
+private:
+    // Declared after the engine: the log and the trace start empty once the engine is built.
+    testsupport::QuietLog quiet_{testsupport::QuietLog::kCaptureTrace};
 };
 
 }  // namespace adstest

@@ -10,6 +10,7 @@
 #include "monetization/ConfigDownload.h"
 #include "monetization/ServerIntegrationManager.h"
 #include "monetization/UnityMonetization.h"
+#include "support/Loopback.h"
 
 namespace {
 
@@ -58,12 +59,9 @@ private:
     int port_ = 0;
 };
 
-// A loopback port with nobody listening.
+// The configuration's address on a loopback port with nobody listening.
 std::string RefusedUrl() {
-    httplib::Server probe;
-    int port = probe.bind_to_any_port("127.0.0.1");
-    probe.stop();
-    return "http://127.0.0.1:" + std::to_string(port) + "/config.json";
+    return "http://127.0.0.1:" + std::to_string(testsupport::ClosedLoopbackPort()) + "/config.json";
 }
 
 class ServerIntegrationManagerTest : public AdsTestRig {

@@ -26,7 +26,6 @@
 #include "engine/ui/UIService.h"
 #include "monetization/ConfigDecoder.h"
 #include "monetization/MonetizationManager.h"
-#include "reliability/TempDir.h"
 #include "sdks/ads_primary/PrimaryAds.h"
 #include "sdks/analytics/Analytics.h"
 

@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "reliability/TempDir.h"
+#include "support/TempDir.h"
 
 extern char** environ;
 
@@ -238,7 +238,7 @@ public:
     }
 
 private:
-    reliability::TempDir dir_;
+    TempDir dir_;
 };
 
 }  // namespace testsupport

@@ -6,22 +6,13 @@
 #include "engine/core/Trace.h"
 #include "engine/scene/LoadContext.h"
 #include "engine/scene/Reflection.h"
+#include "support/TracedEngine.h"
 
 using namespace bw;
 
 namespace {
 
-struct AnimationControllerTest : ::testing::Test {
-    void SetUp() override {
-        Log::SetEcho(false);
-        Trace::SetCapture(true);
-        Trace::ClearCaptured();
-    }
-    void TearDown() override {
-        Trace::SetCapture(false);
-        Trace::ClearCaptured();
-    }
-    Engine engine;
+struct AnimationControllerTest : testsupport::TracedEngineTest {
     SceneObject* girl = engine.CreateObject("Girl");
     AnimationController* anim = girl->AddComponent<AnimationController>();
 };

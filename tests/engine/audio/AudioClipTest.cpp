@@ -8,10 +8,12 @@
 #include "engine/audio/AudioClipCache.h"
 #include "engine/core/Log.h"
 #include "engine/scene/LoadContext.h"
+#include "support/TempDir.h"
 #include "tests/engine/audio/WavFixture.h"
 
 using namespace bw;
 using namespace wavfixture;
+using testsupport::TempDir;
 
 namespace {
 
@@ -31,7 +33,7 @@ struct AudioClipCacheTest : ::testing::Test {
         Log::SetEcho(false);
         Log::ClearRecent();
         shipped = AudioClipCache::Directory();
-        AudioClipCache::SetDirectory(dir.path.string());
+        AudioClipCache::SetDirectory(dir.path().string());
     }
     void TearDown() override { AudioClipCache::SetDirectory(shipped); }
     TempDir dir;
@@ -148,9 +150,9 @@ TEST(AudioClipTest, NoCutOfAFileIsReadPastItsEnd) {
 }
 
 TEST_F(AudioClipCacheTest, LoadsOnceByNameAndABrokenOrMissingFileIsOneErrorAndSilence) {
-    Write(dir.path / "tone.wav", Silence(0.5));
-    Write(dir.path / "ui" / "tap.wav", Silence(0.25));
-    Write(dir.path / "broken.wav", {'R', 'I', 'F', 'F', 1, 2});
+    Write(dir.path() / "tone.wav", Silence(0.5));
+    Write(dir.path() / "ui" / "tap.wav", Silence(0.25));
+    Write(dir.path() / "broken.wav", {'R', 'I', 'F', 'F', 1, 2});
     std::string error;
     auto tone = AudioClipCache::TryGet("tone.wav", error);
     ASSERT_TRUE(tone) << error;
@@ -173,8 +175,8 @@ TEST_F(AudioClipCacheTest, LoadsOnceByNameAndABrokenOrMissingFileIsOneErrorAndSi
 }
 
 TEST_F(AudioClipCacheTest, NamesMustStayInsideTheSoundsFolder) {
-    Write(dir.path / "tone.wav", Silence(0.1));
-    Write(dir.path.parent_path() / "outside.wav", Silence(0.1));
+    Write(dir.path() / "tone.wav", Silence(0.1));
+    Write(dir.path().parent_path() / "outside.wav", Silence(0.1));
     for (const char* name : {"/etc/passwd", "../outside.wav", "ui/../../outside.wav", "./tone.wav",
                              "ui//tap.wav", "ui\\tap.wav", "", "ui/"}) {
         EXPECT_FALSE(AudioClipCache::IsSafeName(name)) << name;
@@ -182,15 +184,15 @@ TEST_F(AudioClipCacheTest, NamesMustStayInsideTheSoundsFolder) {
         EXPECT_EQ(AudioClipCache::TryGet(name, error), nullptr) << name;
         EXPECT_NE(error.find("bad sound name"), std::string::npos) << name;
     }
-    std::filesystem::remove(dir.path.parent_path() / "outside.wav");
+    std::filesystem::remove(dir.path().parent_path() / "outside.wav");
     EXPECT_TRUE(AudioClipCache::IsSafeName("tone.wav"));
     EXPECT_TRUE(AudioClipCache::IsSafeName("ui/tap.wav"));
     EXPECT_TRUE(AudioClipCache::IsSafeName("..hidden.wav"));
 }
 
 TEST_F(AudioClipCacheTest, SceneFieldsNameClipsAsClipColonFile) {
-    Write(dir.path / "click.wav", Silence(0.1));
-    Write(dir.path / "broken.wav", {1, 2, 3});
+    Write(dir.path() / "click.wav", Silence(0.1));
+    Write(dir.path() / "broken.wav", {1, 2, 3});
     std::shared_ptr<AudioClip> clip;
     LoadContext ctx;
     using Codec = FieldCodec<std::shared_ptr<AudioClip>>;

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "support/TracedEngine.h"
 
 using namespace bw;
 
@@ -16,16 +17,7 @@ std::shared_ptr<AudioClip> Clip(const char* name, double seconds) {
                                   std::vector<float>(static_cast<size_t>(seconds * 1000), 0.1f));
 }
 
-struct AudioSourceTest : ::testing::Test {
-    void SetUp() override {
-        Log::SetEcho(false);
-        Trace::SetCapture(true);
-        Trace::ClearCaptured();
-    }
-    void TearDown() override {
-        Trace::SetCapture(false);
-        Trace::ClearCaptured();
-    }
+struct AudioSourceTest : testsupport::TracedEngineTest {
     AudioSource* MakeSource(const char* name, SceneObject* parent = nullptr) {
         SceneObject* o = engine.CreateObject(name);
         if (parent) o->SetParent(parent);
@@ -33,7 +25,6 @@ struct AudioSourceTest : ::testing::Test {
         return s;
     }
     AudioMixer& mixer() { return engine.Service<AudioService>().mixer(); }
-    Engine engine;
 };
 
 }  // namespace

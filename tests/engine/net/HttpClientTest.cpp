@@ -1,11 +1,7 @@
 #include "engine/net/HttpClient.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainLoopExecutor.h"
 #include "engine/core/Trace.h"
+#include "support/Loopback.h"
 
 namespace bw {
 namespace {
@@ -100,19 +97,6 @@ private:
     std::atomic<int> hits_{0};
 };
 
-// A loopback port that nobody listens on.
-int ClosedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
-
 class HttpTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -179,7 +163,8 @@ TEST_F(HttpTest, ResultsOfTheServersAnswers) {
 
 TEST_F(HttpTest, RefusedAndTimedOutFetchesEndWithAnError) {
     HttpClient client(executor_, {1000, 300, kMiB, 3});
-    HttpResult refused = Fetch(client, "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/");
+    HttpResult refused = Fetch(
+        client, "http://127.0.0.1:" + std::to_string(testsupport::ClosedLoopbackPort()) + "/");
     EXPECT_FALSE(refused.ok());
     EXPECT_FALSE(refused.error.empty());
     EXPECT_EQ(refused.status, 0);

@@ -4,14 +4,13 @@
 #include <filesystem>
 #include <string>
 
-namespace reliability {
+namespace testsupport {
 
 // A fresh temporary folder, removed with the object.
 class TempDir {
 public:
     TempDir() {
-        std::string templ =
-            (std::filesystem::temp_directory_path() / "bw_reliability_XXXXXX").string();
+        std::string templ = (std::filesystem::temp_directory_path() / "bw_test_XXXXXX").string();
         if (mkdtemp(templ.data())) path_ = templ;
     }
     ~TempDir() {
@@ -24,4 +23,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace reliability
+}  // namespace testsupport
