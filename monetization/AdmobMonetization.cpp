@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <span>
 
 #include "game/GameManager.h"
 #include "monetization/MainLoopGate.h"
@@ -170,31 +171,95 @@ void AdmobMonetization::HandleUserEarnedReward(const primaryads::RewardItem&) {
 
 // ---------------------------------------------------------------- banners
 
+// The standard banner and the big banner work alike; only their fields, handlers and position
+// tables differ.
+struct AdmobMonetization::BannerKind {
+    std::unique_ptr<primaryads::BannerAd> AdmobMonetization::*view;
+    std::string AdmobMonetization::*unit;
+    int AdmobMonetization::*width;
+    int AdmobMonetization::*height;
+    BannerAnchor AdmobMonetization::*anchor;
+    std::span<const BannerAnchor> anchors;  // by position index
+    void (AdmobMonetization::*loaded)();
+    void (AdmobMonetization::*failed)(const AdFailure&);
+};
+
+namespace {
+
+constexpr BannerAnchor kBannerAnchors[] = {BannerAnchor::TopLeft,      BannerAnchor::TopCenter,
+                                           BannerAnchor::TopRight,     BannerAnchor::BottomLeft,
+                                           BannerAnchor::BottomCenter, BannerAnchor::BottomRight};
+constexpr BannerAnchor kBigBannerAnchors[] = {BannerAnchor::TopLeft, BannerAnchor::TopRight,
+                                              BannerAnchor::BottomLeft, BannerAnchor::BottomRight};
+
+}  // namespace
+
+const AdmobMonetization::BannerKind AdmobMonetization::kStandardBanner{
+    &AdmobMonetization::bannerAd,
+    &AdmobMonetization::BannerAdId,
+    &AdmobMonetization::BannerWidth,
+    &AdmobMonetization::BannerHeight,
+    &AdmobMonetization::BannerAdPositions,
+    kBannerAnchors,
+    &AdmobMonetization::HandleOnBannerAdLoaded,
+    &AdmobMonetization::HandleOnBannerAdFailedToLoad};
+
+const AdmobMonetization::BannerKind AdmobMonetization::kBigBanner{
+    &AdmobMonetization::bigbannerAd,
+    &AdmobMonetization::BigBannerAdId,
+    &AdmobMonetization::BigBannerWidth,
+    &AdmobMonetization::BigBannerHeight,
+    &AdmobMonetization::BigBannerAdPositions,
+    kBigBannerAnchors,
+    &AdmobMonetization::HandleOnBigBannerAdLoaded,
+    &AdmobMonetization::HandleOnBigBannerAdFailedToLoad};
+
+// An index outside the kind's table leaves the anchor as it was.
+void AdmobMonetization::PickAnchor(const BannerKind& kind, int PositionIndex) {
+    if (PositionIndex >= 0 && static_cast<size_t>(PositionIndex) < kind.anchors.size())
+        this->*kind.anchor = kind.anchors[static_cast<size_t>(PositionIndex)];
+}
+
+// The view is made once per run, loaded and hidden at once; a later anchor doesn't move it.
+void AdmobMonetization::MakeView(const BannerKind& kind) {
+    auto& view = this->*kind.view;
+    if (view) return;
+    view = std::make_unique<primaryads::BannerAd>(
+        this->*kind.unit, primaryads::BannerSize{this->*kind.width, this->*kind.height},
+        this->*kind.anchor);
+    view->loaded().Subscribe(
+        [this, loaded = kind.loaded] { OnMain([this, loaded] { (this->*loaded)(); }); });
+    view->loadFailed().Subscribe([this, failed = kind.failed](const AdFailure& e) {
+        OnMain([this, failed, e] { (this->*failed)(e); });
+    });
+    view->Load(primaryads::LoadRequest{});
+    view->Hide();
+}
+
+void AdmobMonetization::SetViewVisible(const BannerKind& kind, bool visible) {
+    auto& view = this->*kind.view;
+    if (!view) return;
+    if (visible)
+        view->Show();
+    else
+        view->Hide();
+}
+
 void AdmobMonetization::AssignBannerPosition(int PositionIndex) {
-    static constexpr BannerAnchor kAnchors[] = {
-        BannerAnchor::TopLeft,    BannerAnchor::TopCenter,    BannerAnchor::TopRight,
-        BannerAnchor::BottomLeft, BannerAnchor::BottomCenter, BannerAnchor::BottomRight};
-    if (PositionIndex >= 0 && PositionIndex <= 5) BannerAdPositions = kAnchors[PositionIndex];
+    PickAnchor(kStandardBanner, PositionIndex);
     LoadBanner();
 }
 
 void AdmobMonetization::LoadBanner() {
-    if (bannerAd) return;
-    bannerAd = std::make_unique<primaryads::BannerAd>(
-        BannerAdId, primaryads::BannerSize{BannerWidth, BannerHeight}, BannerAdPositions);
-    bannerAd->loaded().Subscribe([this] { OnMain([this] { HandleOnBannerAdLoaded(); }); });
-    bannerAd->loadFailed().Subscribe(
-        [this](const AdFailure& e) { OnMain([this, e] { HandleOnBannerAdFailedToLoad(e); }); });
-    bannerAd->Load(primaryads::LoadRequest{});
-    bannerAd->Hide();
+    MakeView(kStandardBanner);
 }
 
 void AdmobMonetization::ShowBanner() {
-    if (bannerAd) bannerAd->Show();
+    SetViewVisible(kStandardBanner, true);
 }
 
 void AdmobMonetization::HideBanner() {
-    if (bannerAd) bannerAd->Hide();
+    SetViewVisible(kStandardBanner, false);
 }
 
 void AdmobMonetization::HandleOnBannerAdLoaded() {
@@ -206,31 +271,20 @@ void AdmobMonetization::HandleOnBannerAdFailedToLoad(const AdFailure&) {
 }
 
 void AdmobMonetization::AssignBigBannerPosition(int PositionIndex) {
-    static constexpr BannerAnchor kAnchors[] = {BannerAnchor::TopLeft, BannerAnchor::TopRight,
-                                                BannerAnchor::BottomLeft,
-                                                BannerAnchor::BottomRight};
-    if (PositionIndex >= 0 && PositionIndex <= 3) BigBannerAdPositions = kAnchors[PositionIndex];
+    PickAnchor(kBigBanner, PositionIndex);
     LoadBigBanner();
 }
 
 void AdmobMonetization::LoadBigBanner() {
-    if (bigbannerAd) return;
-    bigbannerAd = std::make_unique<primaryads::BannerAd>(
-        BigBannerAdId, primaryads::BannerSize{BigBannerWidth, BigBannerHeight},
-        BigBannerAdPositions);
-    bigbannerAd->loaded().Subscribe([this] { OnMain([this] { HandleOnBigBannerAdLoaded(); }); });
-    bigbannerAd->loadFailed().Subscribe(
-        [this](const AdFailure& e) { OnMain([this, e] { HandleOnBigBannerAdFailedToLoad(e); }); });
-    bigbannerAd->Load(primaryads::LoadRequest{});
-    bigbannerAd->Hide();
+    MakeView(kBigBanner);
 }
 
 void AdmobMonetization::ShowBigBanner() {
-    if (bigbannerAd) bigbannerAd->Show();
+    SetViewVisible(kBigBanner, true);
 }
 
 void AdmobMonetization::HideBigBanner() {
-    if (bigbannerAd) bigbannerAd->Hide();
+    SetViewVisible(kBigBanner, false);
 }
 
 void AdmobMonetization::HandleOnBigBannerAdLoaded() {

@@ -97,6 +97,13 @@ public:
 
 private:
     bool IsAppOpenAvailable() const;
+    // What tells the two banner views apart, and the work they share.
+    struct BannerKind;
+    static const BannerKind kStandardBanner;
+    static const BannerKind kBigBanner;
+    void PickAnchor(const BannerKind& kind, int PositionIndex);
+    void MakeView(const BannerKind& kind);
+    void SetViewVisible(const BannerKind& kind, bool visible);
     // Runs SDK event work on the main loop (at once when it is already there).
     template <class F>
     void OnMain(F&& work);

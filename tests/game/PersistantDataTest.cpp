@@ -178,6 +178,46 @@ TEST(GameDataTest, OwnershipPastTheEndOfAShortListReadsFalseAndAPurchaseExtendsI
     EXPECT_EQ(d.TeachersUnlock, (std::vector<bool>{true, false, false, false, true}));
 }
 
+// The first member in field order that doesn't fit is named, whatever the text's own order,
+// and a record that can't be read is left exactly as it was.
+TEST(GameDataTest, AnUnreadableMemberIsNamedAndLeavesTheRecordAlone) {
+    struct Case {
+        const char* text;
+        const char* gameDataWhy;  // "" when GameData reads it
+        const char* gaWhy;        // "" when GA reads it
+    };
+    const Case cases[] = {
+        {R"({"TeachersUnlock":[1],"RemoveAds":0,"TotalCoins":"x"})",
+         "TotalCoins is not a 32-bit whole number", ""},
+        {R"({"TotalCoins":5,"Check":2147483648})", "Check is not a 32-bit whole number", ""},
+        {R"({"TotalCoins":5,"FirstTime":"no"})", "FirstTime is not true or false", ""},
+        {R"({"TeachersUnlock":{}})", "TeachersUnlock is not an array", ""},
+        {R"({"TeachersUnlock":[true,null]})",
+         "TeachersUnlock holds something other than true or false", ""},
+        {R"({"MainMenu":true,"ModeSelection":0,"FirstLoading":"yes"})", "",
+         "FirstLoading is not true or false"},
+        {"[true]", "not a JSON object", "not a JSON object"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto j = nlohmann::json::parse(c.text);
+        GameData d = AssetValues();
+        std::string why;
+        EXPECT_EQ(GameData::FromJson(j, d, why), *c.gameDataWhy == '\0');
+        EXPECT_EQ(why, c.gameDataWhy);
+        if (*c.gameDataWhy) {
+            EXPECT_EQ(d.ToJson(), AssetValues().ToJson());
+        }
+        GA g;
+        why.clear();
+        EXPECT_EQ(GA::FromJson(j, g, why), *c.gaWhy == '\0');
+        EXPECT_EQ(why, c.gaWhy);
+        if (*c.gaWhy) {
+            EXPECT_EQ(g.ToJson(), GA{}.ToJson());
+        }
+    }
+}
+
 // Two launches on the same data directory: what the first one saved at quit is what the second
 // one starts from.
 TEST(PersistenceAcrossLaunches, ASecondLaunchOnTheSameStoreKeepsTheProgress) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "AdsTestRig.h"
 #include "monetization/AdmobMonetization.h"
@@ -10,7 +13,15 @@ namespace {
 using namespace adstest;
 using primaryads::BannerAnchor;
 
-using AdmobMonetizationTest = AdsTestRig;
+struct AdmobMonetizationTest : AdsTestRig {
+    // The ops of one unit's trace events, in order.
+    static std::vector<std::string> Ops(const std::string& unit) {
+        std::vector<std::string> out;
+        for (auto& e : Ads("", unit))
+            out.push_back(e["op"].get<std::string>());
+        return out;
+    }
+};
 
 AdmobMonetization Tier() {
     return AdmobMonetization("t/int", "t/rew", "t/ban", "t/big", 320, 50, 300, 250, 2);
@@ -92,23 +103,97 @@ TEST_F(AdmobMonetizationTest, PositionIndicesPickAnchorsBeforeTheViewExists) {
     }
 }
 
+using CorvaneMonetization::AdsData;
+
+// What tells the two banner kinds of a tier apart.
+struct BannerKind {
+    const char* name;
+    const char* unit;
+    primaryads::BannerSize size;
+    void (AdmobMonetization::*assign)(int);
+    void (AdmobMonetization::*load)();
+    void (AdmobMonetization::*show)();
+    void (AdmobMonetization::*hide)();
+    std::unique_ptr<primaryads::BannerAd> AdmobMonetization::*view;
+    int index;  // a position index other than 0, and its anchor
+    BannerAnchor anchor;
+    std::vector<int> AdsData::*tiers;       // the manager's list its answers go to
+    std::vector<int> AdsData::*otherTiers;  // the other kind's, which they must not touch
+};
+
+using A = AdmobMonetization;
+const BannerKind kBannerKinds[] = {
+    {"standard",
+     "t/ban",
+     {320, 50},
+     &A::AssignBannerPosition,
+     &A::LoadBanner,
+     &A::ShowBanner,
+     &A::HideBanner,
+     &A::bannerAd,
+     4,
+     BannerAnchor::BottomCenter,
+     &AdsData::CurrentBannerPriorities,
+     &AdsData::CurrentBigBannerPriorities},
+    {"big",
+     "t/big",
+     {300, 250},
+     &A::AssignBigBannerPosition,
+     &A::LoadBigBanner,
+     &A::ShowBigBanner,
+     &A::HideBigBanner,
+     &A::bigbannerAd,
+     3,
+     BannerAnchor::BottomRight,
+     &AdsData::CurrentBigBannerPriorities,
+     &AdsData::CurrentBannerPriorities},
+};
+
 TEST_F(AdmobMonetizationTest, BannerViewIsMadeOnce) {
-    AdmobMonetization ads = Tier();
-    ads.ShowBanner();
-    ads.HideBigBanner();
-    EXPECT_TRUE(Ads().empty()) << "no view yet: nothing to show or hide";
-    ads.AssignBannerPosition(4);
-    auto* view = ads.bannerAd.get();
-    ads.AssignBannerPosition(0);
-    ads.LoadBanner();
-    EXPECT_EQ(ads.bannerAd.get(), view);
-    EXPECT_EQ(view->anchor(), BannerAnchor::BottomCenter);
-    EXPECT_EQ(Count("load", "t/ban"), 1u);
-    EXPECT_EQ(view->size(), (primaryads::BannerSize{320, 50}));
-    ads.ShowBanner();
-    EXPECT_TRUE(view->IsVisible());
-    ads.HideBanner();
-    EXPECT_FALSE(view->IsVisible());
+    for (const BannerKind& k : kBannerKinds) {
+        SCOPED_TRACE(k.name);
+        bw::Trace::ClearCaptured();
+        AdmobMonetization ads = Tier();
+        (ads.*k.show)();
+        (ads.*k.hide)();
+        EXPECT_TRUE(Ads().empty()) << "no view yet: nothing to show or hide";
+        (ads.*k.assign)(k.index);
+        auto* view = (ads.*k.view).get();
+        ASSERT_NE(view, nullptr);
+        (ads.*k.assign)(0);
+        (ads.*k.load)();
+        EXPECT_EQ((ads.*k.view).get(), view);
+        EXPECT_EQ(view->anchor(), k.anchor);
+        EXPECT_EQ(view->size(), k.size);
+        (ads.*k.show)();
+        EXPECT_TRUE(view->IsVisible());
+        (ads.*k.hide)();
+        EXPECT_FALSE(view->IsVisible());
+        // Loaded once and hidden at once; the other kind's view is never touched.
+        EXPECT_EQ(Ops(k.unit), (std::vector<std::string>{"load", "hide", "show", "hide"}));
+        EXPECT_EQ(Ads().size(), 4u);
+    }
+}
+
+// Every answer of a view goes to the manager under the tier's banner index, for its own kind.
+TEST_F(AdmobMonetizationTest, BannerAnswersReachTheManagerByBannerIndex) {
+    Create();
+    for (const BannerKind& k : kBannerKinds) {
+        for (bool fills : {true, false}) {
+            SCOPED_TRACE(std::string(k.name) + (fills ? " loaded" : " failed"));
+            Behaviour({{"rules", {{{"unit", k.unit}, {"fill", fills ? 1 : 0}}}}});
+            manager->AD = AdsData();
+            // A failure drops the index from a list that held it.
+            if (!fills) manager->AD.*k.tiers = manager->AD.*k.otherTiers = {2};
+            AdmobMonetization ads = Tier();
+            (ads.*k.load)();
+            Run(1.1);
+            ASSERT_EQ(Count(fills ? "loaded" : "failed", k.unit), 1u);
+            EXPECT_EQ(manager->AD.*k.tiers, fills ? std::vector<int>{2} : std::vector<int>{});
+            EXPECT_EQ(manager->AD.*k.otherTiers, fills ? std::vector<int>{} : std::vector<int>{2});
+            bw::Trace::ClearCaptured();
+        }
+    }
 }
 
 struct AppOpenRig : AdsTestRig {
