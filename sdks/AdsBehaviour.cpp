@@ -227,8 +227,7 @@ bool AdsBehaviour::FromJson(const Json& doc, AdsBehaviour& out, std::string& err
 
 AdsBehaviour::Resolved AdsBehaviour::Resolve(std::string_view sdk, std::string_view format,
                                              std::string_view unit, bool publishedTestUnit) const {
-    Resolved r;
-    r.settings = defaults_;
+    Resolved r{defaults_};  // copied once, not built from the defaults' texts and then assigned
     if (publishedTestUnit) r.settings.fill = 1.0;
     for (size_t i = 0; i < rules_.size(); ++i) {
         const Rule& rule = rules_[i];
