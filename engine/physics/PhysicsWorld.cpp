@@ -792,7 +792,8 @@ void PhysicsWorld::Impl::Sync() {
                 structureDirty = true;
             }
             Collider::Shape s = e->comp->shape();
-            if (!(s == e->shapeDesc) || glm::abs(pp.scale) != glm::abs(e->shapeScale)) rebuild = true;
+            if (!(s == e->shapeDesc) || glm::abs(pp.scale) != glm::abs(e->shapeScale))
+                rebuild = true;
             e->pose = pp;
             // A part moved on its body (not with it).
             if (e->child >= 0) {
@@ -1356,7 +1357,12 @@ void PhysicsWorld::WheelPose(const WheelCollider& w, glm::vec3& position, glm::q
     auto* wheel = static_cast<Impl::Wheel*>(w.entry_);
     if (wheel && wheel->body && wheel->body->vehicle && wheel->index >= 0) {
         btRaycastVehicle& v = *wheel->body->vehicle;
+        // Bullet's pose refresh clears the wheel's contact flag until the next step's ray;
+        // reading the pose must not make the wheel look airborne.
+        auto& contact = v.getWheelInfo(wheel->index).m_raycastInfo.m_isInContact;
+        const bool inContact = contact;
         v.updateWheelTransform(wheel->index, false);
+        contact = inContact;
         const btTransform& t = v.getWheelTransformWS(wheel->index);
         position = ToGlm(t.getOrigin());
         rotation = glm::normalize(ToGlm(t.getRotation()));

@@ -55,6 +55,7 @@ TEST_F(WheelColliderTest, RestsOnItsSuspension) {
     glm::vec3 pos;
     glm::quat rot;
     wheels[0]->GetWorldPose(pos, rot);
+    EXPECT_TRUE(wheels[0]->isGrounded()) << "reading the pose keeps the wheel on the ground";
     EXPECT_NEAR(pos.y, wheels[0]->radius, 0.02f) << "the wheel's centre is a radius above ground";
     EXPECT_NEAR(pos.x, -0.85f, 0.01f);
     EXPECT_NEAR(pos.z, 1.4f, 0.01f);
@@ -68,6 +69,12 @@ TEST_F(WheelColliderTest, AcceleratesSteersAndBrakesToAStop) {
     EXPECT_NEAR(Speed(), expected, 0.1f * expected);
     EXPECT_GT(car->transform().position().z, 8.0f);
     EXPECT_NEAR(car->transform().position().x, 0.0f, 0.1f) << "straight ahead without steering";
+    for (auto* w : wheels) {
+        glm::vec3 p;
+        glm::quat r;
+        w->GetWorldPose(p, r);  // as the car's wheel meshes do every frame
+        EXPECT_TRUE(w->isGrounded()) << "driving on the road";
+    }
 
     // Spinning wheels roll forward: the top of a wheel moves ahead.
     glm::vec3 a, b;
