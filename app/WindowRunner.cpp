@@ -24,7 +24,6 @@
 #include "engine/render/SdlAudioDevice.h"
 #include "engine/render/Window.h"
 #include "engine/ui/UIHitTest.h"
-#include "engine/ui/UIService.h"
 #include "engine/view/Screen.h"
 #include "sdks/AdsBehaviour.h"
 #include "sdks/ads_primary/PrimaryAds.h"
@@ -93,8 +92,8 @@ int WindowRunner::Session::Finger(SDL_FingerID id, bool create) {
 void WindowRunner::Session::OnResize() {
     glm::ivec2 px = window_.drawableSize();
     if (px.x <= 0 || px.y <= 0) return;
-    engine_.Service<bw::UIService>().SetScreenSize(glm::vec2(px));
-    bw::Screen::SetResolution(px.x, px.y);
+    // One size for the cameras and the canvases.
+    engine_.Service<bw::Screen>().Resize(px.x, px.y);
 }
 
 void WindowRunner::Session::SetBackground(bool background) {

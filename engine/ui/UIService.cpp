@@ -1,5 +1,6 @@
 #include "engine/ui/UIService.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -8,6 +9,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIHitTest.h"
 #include "engine/ui/UISlider.h"
+#include "engine/view/Screen.h"
 
 namespace bw {
 namespace {
@@ -17,17 +19,21 @@ constexpr int kTapPointer = -1;
 
 }  // namespace
 
-UIService::UIService(Engine&) {}
+UIService::UIService(Engine& engine) : screen_(&engine.Service<Screen>()) {}
+
+glm::vec2 UIService::screenSize() const {
+    return {static_cast<float>(screen_->pixelWidth()), static_cast<float>(screen_->pixelHeight())};
+}
 
 void UIService::SetScreenSize(glm::vec2 pixels) {
-    if (!std::isfinite(pixels.x) || !std::isfinite(pixels.y) || pixels.x <= 0.0f ||
-        pixels.y <= 0.0f) {
+    const bool finite = std::isfinite(pixels.x) && std::isfinite(pixels.y);
+    if (!finite ||
+        !screen_->Resize(static_cast<int>(std::lround(std::clamp(pixels.x, 0.0f, 1e6f))),
+                         static_cast<int>(std::lround(std::clamp(pixels.y, 0.0f, 1e6f))))) {
         char text[64];
         std::snprintf(text, sizeof text, "%g x %g", pixels.x, pixels.y);
         Log::Error(std::string("UI: ignored a screen size of ") + text);
-        return;
     }
-    screen_ = pixels;
 }
 
 glm::vec2 UIService::ScreenSize() {

@@ -7,6 +7,7 @@
 
 namespace bw {
 
+class Screen;
 class UIButton;
 class UISlider;
 
@@ -24,8 +25,11 @@ public:
 
     explicit UIService(Engine& engine);
 
-    glm::vec2 screenSize() const { return screen_; }
-    // Ignored (with one error line) unless both sides are positive and finite.
+    // The engine's one screen (bw::Screen): what the canvases lay out against is what the
+    // cameras project to.
+    glm::vec2 screenSize() const;
+    // Rounded to whole pixels; ignored (with one error line) unless both sides are finite and
+    // from 1 to Screen::kMaxSide.
     void SetScreenSize(glm::vec2 pixels);
     // The current engine's screen size, or the default when no engine runs.
     static glm::vec2 ScreenSize();
@@ -56,7 +60,7 @@ private:
     void DragSlider(UISlider& slider, glm::vec2 point);
     void CancelPointer(int pointerId);
 
-    glm::vec2 screen_ = kDefaultScreen;
+    Screen* screen_;
     std::map<int, Pointer> pointers_;
 };
 

@@ -13,11 +13,13 @@ int Screen::height() {
 }
 
 bool Screen::SetResolution(int width, int height) {
+    return Engine::HasCurrent() && Engine::Current().Service<Screen>().Resize(width, height);
+}
+
+bool Screen::Resize(int width, int height) {
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;
-    if (!Engine::HasCurrent()) return false;
-    Screen& s = Engine::Current().Service<Screen>();
-    s.width_ = width;
-    s.height_ = height;
+    width_ = width;
+    height_ = height;
     return true;
 }
 

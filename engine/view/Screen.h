@@ -19,6 +19,11 @@ public:
     // False (and no change) for a side below 1 or above kMaxSide.
     static bool SetResolution(int width, int height);
 
+    // This engine's screen (the UI service keeps no size of its own: one screen, one size).
+    int pixelWidth() const { return width_; }
+    int pixelHeight() const { return height_; }
+    bool Resize(int width, int height);
+
 private:
     int width_ = kDefaultWidth;
     int height_ = kDefaultHeight;

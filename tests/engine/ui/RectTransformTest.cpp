@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "UiFixture.h"
+#include "engine/view/Screen.h"
 
 using namespace bw;
 using uitest::UiFixture;
@@ -172,6 +173,17 @@ TEST_F(UiFixture, PixelAdjustedRectIsInWholeScreenPixels) {
 TEST_F(UiFixture, ScreenSizeRejectsNonsense) {
     ui.SetScreenSize({0, 720});
     ui.SetScreenSize({NAN, 720});
+    ui.SetScreenSize({1e9f, 720});
     EXPECT_EQ(ui.screenSize(), glm::vec2(1280, 720));
     EXPECT_EQ(Log::Count("UI: ignored a screen size of 0 x 720", true), 1);
+    EXPECT_EQ(Log::Count("UI: ignored a screen size of 1e+09 x 720", true), 1);
+}
+
+// The canvases and the cameras share one screen, whichever side sets it.
+TEST_F(UiFixture, TheUiScreenIsTheCamerasScreen) {
+    ui.SetScreenSize({1919.6f, 1080});
+    EXPECT_EQ(Screen::width(), 1920);
+    EXPECT_EQ(Screen::height(), 1080);
+    ASSERT_TRUE(Screen::SetResolution(800, 600));
+    EXPECT_EQ(ui.screenSize(), glm::vec2(800, 600));
 }
