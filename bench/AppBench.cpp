@@ -2,7 +2,6 @@
 // the durable store. Goals: start-up to the first boot frame at most 50 ms, a save at most 1 ms.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,23 +17,11 @@
 #include "game/GA.h"
 #include "game/GameData.h"
 #include "game/PersistantData.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A fresh folder for one benchmark's files, removed afterwards.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string templ = (fs::temp_directory_path() / "bw_bench_XXXXXX").string();
-        if (mkdtemp(templ.data())) path = templ;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-};
+using testsupport::TempDir;
 
 // Everything a launch does before the boot scene's first frame is drawn, and that frame: the
 // options, the engine and its services, the store opened on a data directory holding a player's
@@ -42,12 +29,12 @@ struct TempDir {
 void BM_HeadlessStartup(benchmark::State& state) {
     bw::Log::SetEcho(false);
     TempDir dir;
-    if (dir.path.empty()) return state.SkipWithError("no temporary folder");
+    if (dir.path().empty()) return state.SkipWithError("no temporary folder");
     for (auto _ : state) {
         bw::SceneLoader::ClearCache();  // a launch validates the scene file too
         AppOptions options;
         options.headless = true;
-        options.dataDir = dir.path.string();
+        options.dataDir = dir.path().string();
         auto app = std::make_unique<GameApp>(options);
         if (app->Start() >= 0) return state.SkipWithError("the boot scene did not start");
         app->engine().Frame(1.0 / 60.0);
@@ -64,9 +51,9 @@ BENCHMARK(BM_HeadlessStartup)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_SaveGameData(benchmark::State& state) {
     bw::Log::SetEcho(false);
     TempDir dir;
-    if (dir.path.empty()) return state.SkipWithError("no temporary folder");
+    if (dir.path().empty()) return state.SkipWithError("no temporary folder");
     bw::Engine engine;
-    if (!bw::PlayerPrefs::Get().store().Open((dir.path / "prefs.sqlite").string()))
+    if (!bw::PlayerPrefs::Get().store().Open((dir.path() / "prefs.sqlite").string()))
         return state.SkipWithError("the store did not open");
     auto data = std::make_shared<GameData>();
     data->TotalCoins = 4350;
@@ -90,8 +77,8 @@ BENCHMARK(BM_SaveGameData)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // save on this machine, printed next to BM_SaveGameData.
 void BM_DiskSync(benchmark::State& state) {
     TempDir dir;
-    const std::string path = (dir.path / "sync.bin").string();
-    int fd = dir.path.empty() ? -1 : open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    const std::string path = (dir.path() / "sync.bin").string();
+    int fd = dir.path().empty() ? -1 : open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     if (fd < 0) return state.SkipWithError("cannot create a file");
     const char bytes[100] = {};
     for (auto _ : state) {

@@ -37,8 +37,7 @@ void UIService::SetScreenSize(glm::vec2 pixels) {
 }
 
 glm::vec2 UIService::ScreenSize() {
-    return Engine::HasCurrent() ? Engine::Current().Service<UIService>().screenSize()
-                                : kDefaultScreen;
+    return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
 
 void UIService::PointerDown(glm::vec2 point, int pointerId) {

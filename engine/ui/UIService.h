@@ -21,8 +21,6 @@ class UISlider;
 // the run button while another one drags).
 class UIService : public EngineService {
 public:
-    static constexpr glm::vec2 kDefaultScreen{1280.0f, 720.0f};
-
     explicit UIService(Engine& engine);
 
     // The engine's one screen (bw::Screen): what the canvases lay out against is what the
@@ -31,7 +29,7 @@ public:
     // Rounded to whole pixels; ignored (with one error line) unless both sides are finite and
     // from 1 to Screen::kMaxSide.
     void SetScreenSize(glm::vec2 pixels);
-    // The current engine's screen size, or the default when no engine runs.
+    // The current engine's screen size, or Screen's default when no engine runs.
     static glm::vec2 ScreenSize();
 
     void PointerDown(glm::vec2 point, int pointerId = 0);
