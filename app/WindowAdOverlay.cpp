@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/render/Renderer.h"
+#include "engine/gl/Renderer.h"
 #include "sdks/ads_primary/PrimaryAds.h"
 #include "sdks/ads_secondary/SecondaryAds.h"
 

@@ -12,15 +12,15 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/gl/Renderer.h"
+#include "engine/gl/Screenshot.h"
 #include "engine/input/InputService.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/Screenshot.h"
-#include "engine/render/Window.h"
+#include "engine/platform/sdl/Window.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIHitTest.h"
 #include "engine/ui/UIService.h"
-#include "engine/view/Screen.h"
 
 namespace {
 

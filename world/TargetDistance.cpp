@@ -4,9 +4,9 @@
 #include <string>
 
 #include "engine/core/Mathf.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/UIImage.h"
 #include "engine/view/Camera.h"
-#include "engine/view/Screen.h"
 
 std::string TargetDistance::DistanceText(float distance) {
     // Truncated towards zero; a distance too large for a whole number shows as the largest.

@@ -5,11 +5,11 @@
 #include <cstdio>
 
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIHitTest.h"
 #include "engine/ui/UISlider.h"
-#include "engine/view/Screen.h"
 
 namespace bw {
 namespace {

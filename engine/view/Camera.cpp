@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Screen.h"
 #include "engine/scene/Reflection.h"
-#include "engine/view/Screen.h"
 
 namespace bw {
 namespace {

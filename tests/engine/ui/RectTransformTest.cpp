@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "UiFixture.h"
-#include "engine/view/Screen.h"
+#include "engine/core/Screen.h"
 
 using namespace bw;
 using uitest::UiFixture;

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
 #include "engine/view/Camera.h"
-#include "engine/view/Screen.h"
 
 using namespace bw;
 
