@@ -124,6 +124,21 @@ int GameApp::Run() {
     return exitStatus_;
 }
 
+#ifdef __EMSCRIPTEN__
+int GameApp::StartOnPage(std::function<void(int)> finished) {
+    if (int status = Start(); status >= 0) return status;
+    if (options_.headless) {
+        std::fprintf(stderr, "bellwood: a page has no headless mode\n");
+        return 2;
+    }
+    int opened = WindowRunner::Start(*this, [this, finished = std::move(finished)] {
+        engine_->RunQuitCallbacks();
+        if (finished) finished(exitStatus_);
+    });
+    return opened != 0 ? 1 : -1;
+}
+#endif
+
 void GameApp::Loop() {
     const double dt = 1.0 / options_.fps;
     while (true) {

@@ -23,6 +23,11 @@ public:
     // Run's first half: sets everything up and loads the boot scene, ready for its first frame.
     // Returns -1 when ready, else the exit status Run would return.
     int Start();
+#ifdef __EMSCRIPTEN__
+    // On a page: starts and hands the frames to the browser. Returns -1 while it runs (then
+    // `finished` gets the exit status after the last frame), else the exit status at once.
+    int StartOnPage(std::function<void(int)> finished);
+#endif
 
     // Extra start-up work (game layers register here: ad behaviour, scenario, autoplay...).
     // A step returns false with a message to refuse the start with exit status 2.

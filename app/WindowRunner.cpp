@@ -24,6 +24,9 @@
 #include "engine/input/PointerRouter.h"
 #include "engine/platform/sdl/SdlAudioDevice.h"
 #include "engine/platform/sdl/Window.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebPage.h"
+#endif
 #include "engine/ui/UIHitTest.h"
 #include "sdks/AdsBehaviour.h"
 #include "sdks/ads_primary/PrimaryAds.h"
@@ -249,14 +252,6 @@ void WindowRunner::Session::ReportMissedShots() const {
                        std::to_string(shots_[i].time) + " s");
 }
 
-namespace {
-
-struct HookTarget {
-    WindowRunner::Session* session = nullptr;
-};
-
-}  // namespace
-
 std::string WindowRunner::KeyName(int scancode) {
     if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
         return std::string(1, static_cast<char>('A' + (scancode - SDL_SCANCODE_A)));
@@ -296,8 +291,52 @@ int WindowRunner::Run(GameApp& app, std::function<bool()> interrupted) {
     return Run(app.engine(), app.options(), std::move(interrupted), Options{});
 }
 
-int WindowRunner::Run(bw::Engine& engine, const AppOptions& appOptions,
-                      std::function<bool()> interrupted, const Options& options) {
+// One run's window, renderer and input state, stepped frame by frame: by a loop on the
+// desktop, by the browser's frame callback on a page.
+struct WindowRunner::Loop {
+    bw::Engine& engine;
+    const AppOptions& appOptions;
+    std::function<bool()> interrupted;
+    std::unique_ptr<bw::Window> window;
+    std::unique_ptr<bw::Renderer> renderer;
+    std::unique_ptr<Session> session;
+    // What the engine's render hook reaches; cleared when the run ends (the hook stays).
+    struct HookTarget {
+        Session* session = nullptr;
+    };
+    std::shared_ptr<HookTarget> target;
+
+    // False once the run is over.
+    bool Step(double dt) {
+        if (interrupted && interrupted()) return false;
+        if (engine.quitRequested()) return false;
+        const double seconds = appOptions.seconds;
+        if (seconds >= 0 && engine.unscaledTime() + 1e-9 >= seconds) return false;
+        if (!session->PollEvents()) return false;
+        session->BeginFrame();
+        engine.Frame(dt);
+        window->Swap();
+        return true;
+    }
+
+    void Finish() {
+        session->ReportMissedShots();
+        engine.RunQuitCallbacks();
+        target->session = nullptr;
+        session.reset();
+        // Sound stops before the device goes; the engine plays on silently if it runs again.
+        engine.Service<bw::AudioService>().SetDevice(std::make_unique<bw::NullAudioDevice>());
+        bw::Application::SetUrlOpener(nullptr);
+        sdksim::AdsBehaviour::SetAutoClose(true);
+        renderer.reset();
+        window.reset();
+    }
+};
+
+std::unique_ptr<WindowRunner::Loop> WindowRunner::Open(bw::Engine& engine,
+                                                       const AppOptions& appOptions,
+                                                       std::function<bool()> interrupted,
+                                                       const Options& options) {
     // The stand-in ad networks leave a full-screen ad up until the player closes it; when a
     // scenario or the built-in player plays, nobody would, so the ads close by themselves.
     const bool playerPresent = appOptions.scriptFile.empty() && !appOptions.autoplay;
@@ -307,23 +346,30 @@ int WindowRunner::Run(bw::Engine& engine, const AppOptions& appOptions,
     wo.width = appOptions.windowWidth;
     wo.height = appOptions.windowHeight;
     wo.vsync = options.vsync;
+#ifdef __EMSCRIPTEN__
+    // The page's canvas fills the page, drawn at the device's pixels, on WebGL2.
+    wo.width = bw::web::PageWidth();
+    wo.height = bw::web::PageHeight();
+    wo.es = true;
+#endif
     std::string error;
-    std::unique_ptr<bw::Window> window = bw::Window::Open(wo, error);
-    if (!window) {
+    auto loop = std::unique_ptr<Loop>(new Loop{engine, appOptions, std::move(interrupted),
+                                               nullptr, nullptr, nullptr, nullptr});
+    loop->window = bw::Window::Open(wo, error);
+    if (!loop->window) {
         std::fprintf(stderr, "bellwood: %s\n", error.c_str());
         sdksim::AdsBehaviour::SetAutoClose(true);
-        return 1;
+        return nullptr;
     }
-    auto renderer = std::make_unique<bw::Renderer>();
-    if (!renderer->Init(window->dialect(), error)) {
+    loop->renderer = std::make_unique<bw::Renderer>();
+    if (!loop->renderer->Init(loop->window->dialect(), error)) {
         std::fprintf(stderr, "bellwood: the renderer cannot start on %s: %s\n",
-                     window->rendererName().c_str(), error.c_str());
-        renderer.reset();
+                     loop->window->rendererName().c_str(), error.c_str());
         sdksim::AdsBehaviour::SetAutoClose(true);
-        return 1;
+        return nullptr;
     }
     bw::Log::Info("window " + std::to_string(wo.width) + "x" + std::to_string(wo.height) + " on " +
-                  window->rendererName());
+                  loop->window->rendererName());
 
     engine.Service<bw::AudioService>().SetDevice(std::make_unique<bw::SdlAudioDevice>());
     // SDL starts the desktop's opener (xdg-open) directly, without a shell; a failure is the
@@ -333,33 +379,30 @@ int WindowRunner::Run(bw::Engine& engine, const AppOptions& appOptions,
 
     // Nothing typed or clicked before this window existed belongs to it.
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    auto session = std::make_unique<Session>(engine, appOptions, *window, *renderer);
-    session->PollEvents();  // the first size and focus events
-    session->OnResize();
+    loop->session = std::make_unique<Session>(engine, appOptions, *loop->window, *loop->renderer);
+    loop->session->PollEvents();  // the first size and focus events
+    loop->session->OnResize();
 
-    auto target = std::make_shared<HookTarget>();
-    target->session = session.get();
-    engine.AddHook(bw::Phase::Render, [target] {
+    loop->target = std::make_shared<Loop::HookTarget>();
+    loop->target->session = loop->session.get();
+    engine.AddHook(bw::Phase::Render, [target = loop->target] {
         if (target->session) target->session->Draw();
     });
+    return loop;
+}
 
+int WindowRunner::Run(bw::Engine& engine, const AppOptions& appOptions,
+                      std::function<bool()> interrupted, const Options& options) {
+    std::unique_ptr<Loop> loop = Open(engine, appOptions, std::move(interrupted), options);
+    if (!loop) return 1;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double dt = 1.0 / 60.0;
     const double minFrame = options.maxFps > 0 ? 1.0 / options.maxFps : 0.0;
-    const double seconds = appOptions.seconds;
-    while (true) {
-        if (interrupted && interrupted()) break;
-        if (engine.quitRequested()) break;
-        if (seconds >= 0 && engine.unscaledTime() + 1e-9 >= seconds) break;
-        if (!session->PollEvents()) break;
-        session->BeginFrame();
-        engine.Frame(dt);
-        window->Swap();
-
+    while (loop->Step(dt)) {
         Uint64 now = SDL_GetPerformanceCounter();
         double elapsed = static_cast<double>(now - last) / frequency;
-        if (!window->vsync() && elapsed < minFrame) {
+        if (!loop->window->vsync() && elapsed < minFrame) {
             SDL_Delay(static_cast<Uint32>((minFrame - elapsed) * 1000.0));
             now = SDL_GetPerformanceCounter();
             elapsed = static_cast<double>(now - last) / frequency;
@@ -367,16 +410,20 @@ int WindowRunner::Run(bw::Engine& engine, const AppOptions& appOptions,
         last = now;
         dt = std::clamp(elapsed, 1e-4, 0.1);
     }
-    session->ReportMissedShots();
-    engine.RunQuitCallbacks();
-
-    target->session = nullptr;
-    session.reset();
-    // Sound stops before the device goes; the engine plays on silently if it runs again.
-    engine.Service<bw::AudioService>().SetDevice(std::make_unique<bw::NullAudioDevice>());
-    bw::Application::SetUrlOpener(nullptr);
-    sdksim::AdsBehaviour::SetAutoClose(true);
-    renderer.reset();
-    window.reset();
+    loop->Finish();
     return 0;
 }
+
+#ifdef __EMSCRIPTEN__
+int WindowRunner::Start(GameApp& app, std::function<void()> finished) {
+    std::shared_ptr<Loop> loop = Open(app.engine(), app.options(), {}, Options{});
+    if (!loop) return 1;
+    bw::web::RunFrames(
+        [loop](double dt) { return loop->Step(std::clamp(dt, 1e-4, 0.1)); },
+        [loop, finished = std::move(finished)] {
+            loop->Finish();
+            if (finished) finished();
+        });
+    return 0;
+}
+#endif

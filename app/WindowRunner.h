@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/AppOptions.h"
@@ -30,9 +31,21 @@ public:
     static int Run(bw::Engine& engine, const AppOptions& appOptions,
                    std::function<bool()> interrupted, const Options& options);
 
+#ifdef __EMSCRIPTEN__
+    // On a page: opens the window and hands the frames to the browser, returning at once (1
+    // when no window could be opened). `finished` runs after the last frame and the quit
+    // callbacks.
+    static int Start(GameApp& app, std::function<void()> finished);
+#endif
+
     // SDL's name of a key turned into the name KeyboardShortcut uses ("" for other keys).
     static std::string KeyName(int scancode);
 
     // The state of one run (window, renderer, input routing, overlay, screenshots).
     class Session;
+    struct Loop;
+
+private:
+    static std::unique_ptr<Loop> Open(bw::Engine& engine, const AppOptions& appOptions,
+                                      std::function<bool()> interrupted, const Options& options);
 };

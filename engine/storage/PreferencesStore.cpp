@@ -3,11 +3,13 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/FloatText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 
@@ -234,6 +236,14 @@ std::string PreferencesStore::Path() const {
     return path_;
 }
 
+namespace {
+std::atomic<PreferencesStore::WriteListener> g_writeListener{nullptr};
+}  // namespace
+
+void PreferencesStore::SetWriteListener(WriteListener listener) {
+    g_writeListener.store(listener);
+}
+
 bool PreferencesStore::RunWrite(sqlite3_stmt* stmt, std::string_view key, std::string_view value,
                                 int bindCount, std::string_view what) {
     if (!db_) {
@@ -251,7 +261,10 @@ bool PreferencesStore::RunWrite(sqlite3_stmt* stmt, std::string_view key, std::s
     std::string message = rc == SQLITE_DONE ? std::string() : ErrorText(db_, rc);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (rc == SQLITE_DONE) return true;
+    if (rc == SQLITE_DONE) {
+        if (auto listener = g_writeListener.load()) listener();
+        return true;
+    }
     if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
     Log::Error(OneLine("preferences: cannot " + std::string(what) + " in '" + path_ +
                        "': " + message + "; the change is kept in memory for this run"));
@@ -314,15 +327,11 @@ float PreferencesStore::GetFloat(std::string_view key, float fallback) const {
     auto text = Find(key);
     if (!text) return fallback;
     float value = 0.0f;
-    const char* end = text->data() + text->size();
-    auto [ptr, ec] = std::from_chars(text->data(), end, value);
-    return ec == std::errc() && ptr == end && std::isfinite(value) ? value : fallback;
+    return ParseFloat(*text, value) && std::isfinite(value) ? value : fallback;
 }
 
 bool PreferencesStore::SetFloat(std::string_view key, float value) {
-    char buffer[32];
-    auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return Set(key, ec == std::errc() ? std::string_view(buffer, ptr - buffer) : "0");
+    return Set(key, FormatFloat(value));
 }
 
 }  // namespace bw
