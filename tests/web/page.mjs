@@ -85,7 +85,12 @@ export async function waitForTrace(page, test, seconds, what) {
 
 // Waits for the run to end; returns its exit status.
 export async function waitForExit(page, seconds) {
-  await page.waitForFunction(() => window.Module && window.Module.bellwoodExit !== undefined,
-                             { timeout: seconds * 1000, polling: 250 });
-  return page.evaluate(() => window.Module.bellwoodExit);
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const exit = await page.evaluate(() => window.Module && window.Module.bellwoodExit);
+    if (exit !== undefined && exit !== null) return exit;
+    if (Date.now() > end)
+      throw new Error(`the run did not end in ${seconds} s; the page said:\n${page.log.slice(-40).join('\n')}`);
+    await new Promise((r) => setTimeout(r, 500));
+  }
 }
