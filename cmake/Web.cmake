@@ -76,7 +76,7 @@ target_link_options(bellwood PRIVATE
   -sEXIT_RUNTIME=0 -sENVIRONMENT=web
   -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS']"
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_bw_web_http_done']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_bw_web_http_done','_bw_web_locate','_bw_web_walk']"
   "SHELL:--js-library ${_bridge}/bellwood_web.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${_fonts}/DejaVuSans.ttf@${_fonts}/DejaVuSans.ttf"

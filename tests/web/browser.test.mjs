@@ -8,6 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import * as web from './page.mjs';
+import { Fingers, locate, tapControl, walk } from './touch.mjs';
 
 let server;
 before(async () => {
@@ -59,6 +60,47 @@ test('a portrait phone is asked to turn sideways', async () => {
     await page.setViewport({ width: 915, height: 412, isMobile: true, hasTouch: true, isLandscape: true });
     const hidden = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
     assert.equal(hidden, 'none');
+  } finally {
+    await b.close();
+  }
+});
+
+test('level 0 played to its complete panel by touch alone', { timeout: 5 * 60 * 1000 }, async () => {
+  const b = await web.browser();
+  try {
+    const page = await web.open(b, server.url, { query: 'trace=console' });
+    const fingers = new Fingers(page);
+    // A moment after a screen has opened, as a player would look before touching it.
+    const after = async (name, seconds) => {
+      await web.waitForTrace(page, (t) => scene(t, name), 60, name);
+      await new Promise((r) => setTimeout(r, seconds * 1000));
+    };
+    await after('MainMenu', 0.5);
+    await tapControl(page, fingers, 'MainMenuHandler.Play_btn');
+    await after('ModeSelection', 0.5);
+    await tapControl(page, fingers, 'ModeSelectionHandler.SelectMode', { arg: 0 });
+    await after('TeacherSelection', 0.5);
+    await tapControl(page, fingers, 'TeacherSelectionHandler.Selected');
+    await after('LevelSelection', 0.5);
+    await tapControl(page, fingers, 'LevelSelectionHandler.Selected');
+    await after('Gameplay', 1);
+    await tapControl(page, fingers, 'UIManager.ControlsActive', { seconds: 40 });
+    // To the bag, and its button pressed while the joystick is still held: two fingers at once.
+    await walk(page, fingers, '/Player', '/Levels/Level0/Tasks/Bag', { keepHolding: true });
+    await tapControl(page, fingers, 'UIManager.InteractBtn', { seconds: 5 });
+    await fingers.release(0);
+    await web.waitForTrace(page, (t) => t.some((e) => e.ev === 'active' && e.object === '/Levels/Level0/Finish' && e.value === true), 10, 'the bag picked up');
+    // Out through the front door: walked to, opened with the button, walked through.
+    let t = [];
+    for (let tries = 0; tries < 4 && !completePanel(t); ++tries) {
+      await walk(page, fingers, '/Player', '/Levels/Level0/Finish', { near: 0.3, stuckNear: 1.5 });
+      if (await locate(page, 'UIManager.InteractBtn')) await tapControl(page, fingers, 'UIManager.InteractBtn', { seconds: 2 });
+      await new Promise((r) => setTimeout(r, 1500));
+      t = await web.trace(page);
+    }
+    t = await web.waitForTrace(page, completePanel, 30, 'the complete panel');
+    // No scripted input took part: the trace has no scenario steps.
+    assert.ok(!t.some((e) => e.ev === 'step'));
   } finally {
     await b.close();
   }

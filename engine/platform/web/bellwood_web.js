@@ -16,6 +16,25 @@ mergeInto(LibraryManager.library, {
   },
 
   // SDL's audio needs these, and its own library does not ask for them.
+  // For tests that play by touch: where a control or a scene object is on screen (CSS pixels).
+  bw_web_report_exit__postset: [
+    "Module['bellwoodLocate'] = function (target, arg) {",
+    "  var out = _malloc(16), name = allocateUTF8(target), a = allocateUTF8(arg === undefined ? '' : JSON.stringify(arg));",
+    "  try {",
+    "    if (!Module['_bw_web_locate'](name, a, out)) return null;",
+    "    var r = window.devicePixelRatio || 1, f = HEAPF32.subarray(out >> 2, (out >> 2) + 4);",
+    "    return { x: f[0] / r, y: f[1] / r, w: f[2] / r, h: f[3] / r, z: f[2] };",
+    "  } finally { _free(out); _free(name); _free(a); }",
+    "};",
+    "Module['bellwoodWalk'] = function (from, to) {",
+    "  var max = 64, out = _malloc(max * 24), a = allocateUTF8(from), b = allocateUTF8(to);",
+    "  try {",
+    "    var n = Module['_bw_web_walk'](a, b, out, max), r = window.devicePixelRatio || 1, pts = [];",
+    "    for (var i = 0; i < n; ++i) { var f = HEAPF32.subarray((out >> 2) + i * 6, (out >> 2) + i * 6 + 6);",
+    "      pts.push({ x: f[0] / r, y: f[1] / r, z: f[2], world: [f[3], f[4], f[5]] }); }",
+    "    return pts;",
+    "  } finally { _free(out); _free(a); _free(b); }",
+    "};"].join('\n'),
   bw_web_report_exit__deps: ['$autoResumeAudioContext', '$dynCall'],
   bw_web_report_exit: function (status) {
     Module.bellwoodExit = status;
