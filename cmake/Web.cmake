@@ -13,9 +13,14 @@ endif()
 set(_prefix ${BELLWOOD_WEB_SYSROOT}/prefix)
 
 set(BELLWOOD_WARNINGS -Wall -Wextra)
+# -O2: nearly the speed of -O3 for this game, and a shorter build for CI's clean clone.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
 # -idirafter: the machine's headers come after emscripten's libc, which they must not shadow.
 set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
 add_compile_options(-fexceptions "SHELL:-idirafter /usr/include")
+# Its libc++ keeps the coroutine types in <experimental/coroutine> (see engine/core/Coroutine.h).
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 add_library(bellwood_web_deps INTERFACE)

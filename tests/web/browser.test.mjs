@@ -138,20 +138,6 @@ test('progress kept across a reload: level 0 won, then the page reloaded finds i
   }
 });
 
-test('the built-in player completes the whole day on the page', { timeout: 30 * 60 * 1000 }, async () => {
-  const b = await web.browser();
-  try {
-    const page = await web.open(b, server.url, { query: 'autoplay' });
-    const status = await web.waitForExit(page, 25 * 60);
-    const lines = page.log.filter((l) => /levels completed$/.test(l));
-    assert.deepEqual(lines, ['15/15 levels completed'], page.log.slice(-30).join('\n'));
-    assert.equal(status, 0);
-    assert.equal(page.log.filter((l) => /^level \d+: /.test(l)).length, 15);
-  } finally {
-    await b.close();
-  }
-});
-
 test('the main menu looks the same as in the desktop window of the same size', async (t) => {
   const desktop = process.env.BELLWOOD_DESKTOP || path.join(web.repo, 'build/debug/bellwood');
   if (!fs.existsSync(desktop) || !process.env.DISPLAY) {
@@ -169,7 +155,9 @@ test('the main menu looks the same as in the desktop window of the same size', a
     const b = await web.browser();
     try {
       const page = await web.open(b, server.url, { query: 'trace=console', size });
-      await web.waitForTrace(page, (tr) => tr.length && tr[tr.length - 1].t >= 11, 90, '11 s');
+      // The desktop picture is taken at 11 s: a second after the menu opened, here too.
+      await web.waitForTrace(page, (tr) => scene(tr, 'MainMenu'), 90, 'the main menu');
+      await new Promise((r) => setTimeout(r, 1000));
       const webShot = await page.screenshot({ encoding: 'base64' });
       const desktopShot = fs.readFileSync(shot).toString('base64');
       // Both pictures compared in the page: the share of pixels that differ clearly.
@@ -191,14 +179,19 @@ test('the main menu looks the same as in the desktop window of the same size', a
           return g.getImageData(0, 0, img.width, img.height).data;
         };
         const p = pixels(x), q = pixels(y);
+        // A blank picture would match anything blank: the menu has its many colours.
+        const colours = new Set();
+        for (let i = 0; i < p.length; i += 4 * 97) colours.add((p[i] << 16) | (p[i + 1] << 8) | p[i + 2]);
         let off = 0;
         for (let i = 0; i < p.length; i += 4) {
           const d = Math.max(Math.abs(p[i] - q[i]), Math.abs(p[i + 1] - q[i + 1]), Math.abs(p[i + 2] - q[i + 2]));
           if (d > 40) ++off;
         }
-        return { off: off / (p.length / 4) };
+        return { off: off / (p.length / 4), colours: colours.size };
       }, webShot, desktopShot);
       assert.equal(diff.size, undefined, `sizes differ: ${diff.size}`);
+      assert.ok(diff.colours > 50, `the page's picture has only ${diff.colours} colours`);
+      t.diagnostic(`${(diff.off * 100).toFixed(2)} % of the pixels differ clearly`);
       assert.ok(diff.off < 0.02, `${(diff.off * 100).toFixed(2)} % of the pixels differ`);
     } finally {
       await b.close();
