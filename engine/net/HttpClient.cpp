@@ -187,9 +187,14 @@ struct HttpClient::Worker {
                            std::to_string(t.request.options.maxBodyBytes) + " bytes";
         } else {
             std::string detail = t.errorText[0] ? t.errorText : curl_easy_strerror(code);
-            // Only a redirect can get here with another scheme: the address itself was checked.
-            if (code == CURLE_UNSUPPORTED_PROTOCOL)
-                detail = "redirected to an address that is not http or https (" + detail + ")";
+            // The address itself was checked, so another scheme can only come from a redirect
+            // (a 3xx answer); the same code also stands for an answer that isn't HTTP at all.
+            if (code == CURLE_UNSUPPORTED_PROTOCOL) {
+                if (result.status >= 300 && result.status < 400)
+                    detail = "redirected to an address that is not http or https (" + detail + ")";
+                else
+                    detail = "the server's answer is not one this client speaks (" + detail + ")";
+            }
             result.error = OneLine(detail);
         }
         return result;
