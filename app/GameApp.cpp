@@ -18,6 +18,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/UIService.h"
+#include "monetization/ConfigDownload.h"
 #include "monetization/ServerIntegrationManager.h"
 #include "sdks/AdsBehaviour.h"
 #include "sdks/ads_primary/PrimaryAds.h"
@@ -149,9 +150,13 @@ int GameApp::Run() {
 
 void GameApp::Loop() {
     const double dt = 1.0 / options_.fps;
+    auto& download = engine_->Service<ConfigDownload>();
     while (true) {
         if (g_signalled.load() || engine_->quitRequested()) break;
         if (options_.seconds >= 0 && engine_->unscaledTime() + 1e-9 >= options_.seconds) break;
+        // The clock runs by the frame here, not by the wall: it waits for the configuration
+        // rather than racing it.
+        download.WaitForAnswer([] { return g_signalled.load(); });
         engine_->Frame(dt);
     }
 }
