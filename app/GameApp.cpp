@@ -30,11 +30,6 @@ void OnSignal(int) {
     g_signalled.store(true);
 }
 
-std::vector<GameApp::StartStep>& StartSteps() {
-    static std::vector<GameApp::StartStep> steps;
-    return steps;
-}
-
 }  // namespace
 
 GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
@@ -45,9 +40,6 @@ GameApp::~GameApp() {
     bw::Trace::Close();
 }
 
-void GameApp::AddStartStep(StartStep step) {
-    StartSteps().push_back(std::move(step));
-}
 void GameApp::AddFrameDriver(std::function<void()> driver) {
     drivers_.push_back(std::move(driver));
 }
@@ -93,8 +85,6 @@ bool GameApp::Prepare(std::string& error) {
     engine_->Service<bw::UIService>();
     ScenarioPlayer::SetWalkToHandler(&WalkTo::ScenarioStep);
     if (options_.autoplay) Autoplay::Install(*this);
-    for (auto& step : StartSteps())
-        if (!step(*this, error)) return false;
     return true;
 }
 
