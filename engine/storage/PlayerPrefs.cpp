@@ -23,6 +23,9 @@ float PlayerPrefs::GetFloat(const std::string& key, float fallback) {
 bool PlayerPrefs::SetFloat(const std::string& key, float value) {
     return Get().store_.SetFloat(key, value);
 }
+void PlayerPrefs::DeleteKey(const std::string& key) {
+    Get().store_.Delete(key);
+}
 void PlayerPrefs::DeleteAll() {
     Get().store_.DeleteAll();
 }

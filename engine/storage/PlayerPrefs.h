@@ -24,6 +24,7 @@ public:
     static bool SetInt(const std::string& key, int value);
     static float GetFloat(const std::string& key, float fallback = 0.0f);
     static bool SetFloat(const std::string& key, float value);
+    static void DeleteKey(const std::string& key);
     static void DeleteAll();
     // Writes are durable as they happen; kept for callers that want to say so.
     static void Save() {}
