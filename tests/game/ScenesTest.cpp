@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/SceneLoader.h"
@@ -14,7 +15,7 @@ namespace {
 
 TEST(ShippedScenes, EverySceneFileLoadsAndValidates) {
     bw::Log::SetEcho(false);
-    bw::SceneLoader::ClearCache();
+    bw::Engine engine;
     fs::path dir = fs::path(BELLWOOD_SOURCE_DIR) / "assets" / "scenes";
     int checked = 0;
     for (const auto& entry : fs::directory_iterator(dir)) {
@@ -32,7 +33,7 @@ TEST(ShippedScenes, EverySceneFileLoadsAndValidates) {
 }
 
 TEST(SharedAssets, GameDataAndMilestonesStartFromTheirAssetValues) {
-    bw::AssetStore::Clear();
+    bw::Engine engine;
     bw::LoadContext ctx;
     auto data = bw::AssetStore::Get<GameData>("GameData", ctx);
     ASSERT_TRUE(data) << ctx.error;
