@@ -34,7 +34,6 @@ public:
 
 private:
     bool Prepare(std::string& error);
-    void Loop();
 
     AppOptions options_;
     std::unique_ptr<bw::Engine> engine_;

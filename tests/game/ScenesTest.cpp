@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/SceneLoader.h"
@@ -16,7 +17,7 @@ namespace {
 
 TEST(ShippedScenes, EverySceneFileLoadsAndValidates) {
     bw::Log::SetEcho(false);
-    bw::SceneLoader::ClearCache();
+    bw::Engine engine;
     fs::path dir = fs::path(BELLWOOD_SOURCE_DIR) / "assets" / "scenes";
     int checked = 0;
     for (const auto& entry : fs::directory_iterator(dir)) {
@@ -82,7 +83,7 @@ TEST(ShippedScenes, LevelSelectionHasOneButtonPerLevelOfTheMode) {
 }
 
 TEST(SharedAssets, GameDataAndMilestonesStartFromTheirAssetValues) {
-    bw::AssetStore::Clear();
+    bw::Engine engine;
     bw::LoadContext ctx;
     auto data = bw::AssetStore::Get<GameData>("GameData", ctx);
     ASSERT_TRUE(data) << ctx.error;
