@@ -10,11 +10,14 @@
 #include <filesystem>
 
 #include "engine/core/Application.h"
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Printable.h"
 #include "engine/core/Trace.h"
 #include "engine/input/InputService.h"
+#include "engine/platform/MainLoop.h"
+#include "engine/platform/null/NullPlatform.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/UIService.h"
@@ -32,11 +35,6 @@ void OnSignal(int) {
     g_signalled.store(true);
 }
 
-std::vector<GameApp::StartStep>& StartSteps() {
-    static std::vector<GameApp::StartStep> steps;
-    return steps;
-}
-
 }  // namespace
 
 GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
@@ -47,9 +45,6 @@ GameApp::~GameApp() {
     bw::Trace::Close();
 }
 
-void GameApp::AddStartStep(StartStep step) {
-    StartSteps().push_back(std::move(step));
-}
 void GameApp::AddFrameDriver(std::function<void()> driver) {
     drivers_.push_back(std::move(driver));
 }
@@ -66,6 +61,7 @@ bool GameApp::Prepare(std::string& error) {
     if (!options_.traceFile.empty() && !bw::Trace::Open(options_.traceFile, error)) return false;
     engine_ = std::make_unique<bw::Engine>();
     bw::Application::SetHeadless(options_.headless);
+    if (!options_.assetsDir.empty()) bw::AssetPaths::Get().SetRoot(options_.assetsDir);
     if (!options_.scenesDir.empty())
         bw::SceneLoader::SetDirectories(options_.scenesDir, options_.scenesDir + "/../prefabs");
     bw::SceneLoader::Install(*engine_);
@@ -111,8 +107,6 @@ bool GameApp::Prepare(std::string& error) {
     engine_->Service<bw::UIService>();
     ScenarioPlayer::SetWalkToHandler(&WalkTo::ScenarioStep);
     if (options_.autoplay) Autoplay::Install(*this);
-    for (auto& step : StartSteps())
-        if (!step(*this, error)) return false;
     return true;
 }
 
@@ -135,7 +129,18 @@ int GameApp::Run() {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     if (options_.headless) {
-        Loop();
+        bw::NullPlatform platform(options_.fps);
+        std::string error;
+        platform.Open(*engine_, error);
+        // The clock runs by the frame here, not by the wall: before each frame it waits for
+        // the configuration's answer rather than racing it.
+        auto& download = engine_->Service<ConfigDownload>();
+        bw::MainLoop loop(*engine_, platform, {options_.seconds, [&download] {
+                              download.WaitForAnswer([] { return g_signalled.load(); });
+                              return g_signalled.load();
+                          }});
+        loop.Run();
+        platform.Close();
     } else if (WindowRunner::Run(*this, [] { return g_signalled.load(); }) != 0) {
         return 1;  // no window or no GL; the reason is printed
     }
@@ -146,17 +151,4 @@ int GameApp::Run() {
         return exitStatus_ == 0 ? 1 : exitStatus_;
     }
     return exitStatus_;
-}
-
-void GameApp::Loop() {
-    const double dt = 1.0 / options_.fps;
-    auto& download = engine_->Service<ConfigDownload>();
-    while (true) {
-        if (g_signalled.load() || engine_->quitRequested()) break;
-        if (options_.seconds >= 0 && engine_->unscaledTime() + 1e-9 >= options_.seconds) break;
-        // The clock runs by the frame here, not by the wall: it waits for the configuration
-        // rather than racing it.
-        download.WaitForAnswer([] { return g_signalled.load(); });
-        engine_->Frame(dt);
-    }
 }

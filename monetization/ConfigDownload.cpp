@@ -32,10 +32,6 @@ void ConfigDownload::WaitForAnswer(const std::function<bool()>& stop) {
         if ((stop && stop()) || std::chrono::steady_clock::now() >= end) return;
 }
 
-bool ConfigDownload::busy() const {
-    return client_ && client_->Busy();
-}
-
 void ConfigDownload::SetOptions(const bw::HttpClient::Options& options) {
     options_ = options;
     if (client_) client_->SetOptions(options);
