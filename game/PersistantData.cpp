@@ -83,19 +83,21 @@ void PersistantData::LoadGameData() {
     // is a returning player's, even when an older writer left FirstTime out.
     GameData loaded = shared;
     loaded.FirstTime = false;
+    // In range before reading, so that what is out of range afterwards came from the store.
+    loaded.ClampToRanges();
     if (!LoadRecord(kGameDataKey, kGameDataBackupKey, loaded)) {
         Log::Info("No GameData Found");
         return;
     }
     Log::Info("GameData loaded from the preferences store");
+    if (std::string fixed = loaded.ClampToRanges(); !fixed.empty())
+        Log::Error("The stored GameData held values out of range, brought into range: " + fixed);
     shared.TotalCoins = loaded.TotalCoins;
     shared.LevelsCompleted = loaded.LevelsCompleted;
     shared.RemoveAds = loaded.RemoveAds;
     shared.FirstTime = loaded.FirstTime;
     shared.TeachersUnlock = loaded.TeachersUnlock;
     shared.TeacherNo = loaded.TeacherNo;
-    if (std::string fixed = shared.ClampToRanges(); !fixed.empty())
-        Log::Error("The stored GameData held values out of range, brought into range: " + fixed);
 }
 
 void PersistantData::LoadGameAnalyticsData() {

@@ -219,6 +219,8 @@ bool PreferencesStore::Open(const std::string& pathIn, Options options) {
         if (attempt.busy())
             return fail(attempt.error + " (still locked by another program)",
                         "another program holds the saved data locked");
+        if ((attempt.rc & 0xff) == SQLITE_FULL)
+            return fail(attempt.error, "the disk is full");
         return fail(attempt.error, "the saved data can't be read");
     }
     if (!readOnly) {
