@@ -77,7 +77,8 @@ bool GameApp::Prepare(std::string& error) {
     if (!ec && !options_.noSave &&
         dataLock_.Acquire(options_.dataDir, held) == bw::DataDirLock::Result::HeldElsewhere) {
         error = "the game is already running with the data folder " + options_.dataDir + " (" +
-                held + "); quit that copy first, or start this one with --no-save to play "
+                held +
+                "); quit that copy first, or start this one with --no-save to play "
                 "without saving";
         prepareStatus_ = 3;
         return false;
@@ -135,10 +136,11 @@ int GameApp::Run() {
         // The clock runs by the frame here, not by the wall: before each frame it waits for
         // the configuration's answer rather than racing it.
         auto& download = engine_->Service<ConfigDownload>();
-        bw::MainLoop loop(*engine_, platform, {options_.seconds, [&download] {
-                              download.WaitForAnswer([] { return g_signalled.load(); });
-                              return g_signalled.load();
-                          }});
+        bw::MainLoop loop(*engine_, platform,
+                          {options_.seconds, [&download] {
+                               download.WaitForAnswer([] { return g_signalled.load(); });
+                               return g_signalled.load();
+                           }});
         loop.Run();
         platform.Close();
     } else if (WindowRunner::Run(*this, [] { return g_signalled.load(); }) != 0) {

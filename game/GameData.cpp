@@ -17,8 +17,8 @@ int32_t Within(int64_t value, int64_t low, int64_t high) {
 
 void GameData::AddCoins(int64_t delta) {
     // Both within 32 bits, so the sum can't overflow 64.
-    TotalCoins = Within(int64_t{TotalCoins} + std::clamp(delta, -kMaxCoins - 1, kMaxCoins), 0,
-                        kMaxCoins);
+    TotalCoins =
+        Within(int64_t{TotalCoins} + std::clamp(delta, -kMaxCoins - 1, kMaxCoins), 0, kMaxCoins);
 }
 
 void GameData::SetLevelsCompleted(int64_t levels) {

@@ -10,9 +10,9 @@ namespace bw {
 class DataDirLock {
 public:
     enum class Result {
-        Held,         // this process holds the folder
+        Held,           // this process holds the folder
         HeldElsewhere,  // another process holds it
-        NotPossible,  // no lock file can be made or opened there (a read-only folder)
+        NotPossible,    // no lock file can be made or opened there (a read-only folder)
     };
 
     DataDirLock() = default;

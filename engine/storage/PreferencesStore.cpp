@@ -96,7 +96,8 @@ std::string FileUri(const fs::path& path, const char* query) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string uri = "file:";
     for (unsigned char c : path.string()) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
             uri += static_cast<char>(c);
         } else {
             uri += '%';
@@ -169,8 +170,7 @@ bool PreferencesStore::Open(const std::string& pathIn, Options options) {
     if (!options.readOnly && path.has_parent_path()) {
         fs::create_directories(path.parent_path(), ec);
         if (ec)
-            return fail("cannot create its folder: " + ec.message(),
-                        "its folder can't be created");
+            return fail("cannot create its folder: " + ec.message(), "its folder can't be created");
     }
     auto status = fs::status(path, ec);
     const bool exists = !ec && fs::exists(status);
@@ -183,16 +183,16 @@ bool PreferencesStore::Open(const std::string& pathIn, Options options) {
         readOnly = true;
         readOnlyWhy = "the data folder can't be written";
     }
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, options.openRetryMs));
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(std::max(0, options.openRetryMs));
     bool waited = false;
     Attempt attempt;
     while (true) {
         attempt = {};
         // A read-only folder with no file yet simply holds nothing.
-        bool ok = readOnly && !fs::exists(path, ec) ? true
-                                                     : OpenLocked(path.string(), options, readOnly,
-                                                                  attempt);
+        bool ok = readOnly && !fs::exists(path, ec)
+                      ? true
+                      : OpenLocked(path.string(), options, readOnly, attempt);
         if (ok) break;
         CloseLocked();
         values_.clear();
@@ -219,8 +219,7 @@ bool PreferencesStore::Open(const std::string& pathIn, Options options) {
         if (attempt.busy())
             return fail(attempt.error + " (still locked by another program)",
                         "another program holds the saved data locked");
-        if ((attempt.rc & 0xff) == SQLITE_FULL)
-            return fail(attempt.error, "the disk is full");
+        if ((attempt.rc & 0xff) == SQLITE_FULL) return fail(attempt.error, "the disk is full");
         return fail(attempt.error, "the saved data can't be read");
     }
     if (!readOnly) {
@@ -271,8 +270,7 @@ bool PreferencesStore::OpenLocked(const std::string& path, const Options& option
         if (!query("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND "
                    "name = 'preferences'",
                    [&](sqlite3_stmt* s) { tables = sqlite3_column_int(s, 0); }) ||
-            !query("PRAGMA quick_check(1)",
-                   [&](sqlite3_stmt* s) { result = ColumnText(s, 0); }))
+            !query("PRAGMA quick_check(1)", [&](sqlite3_stmt* s) { result = ColumnText(s, 0); }))
             return false;
         if (result != "ok") {
             attempt.rc = SQLITE_CORRUPT;

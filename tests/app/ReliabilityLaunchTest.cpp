@@ -129,9 +129,9 @@ TEST(LaunchTest, ARecordWithoutFirstTimeKeepsItsProgress) {
 TEST(LaunchTest, OneCopyOfTheGamePerDataFolder) {
     RunDir dir;
     Store(dir, kSaved);
-    std::vector<std::string> args = {BELLWOOD_BINARY, "--headless",   "--seconds",
-                                     "100000",        "--fps",        "30",
-                                     "--data-dir",    dir.data().string()};
+    std::vector<std::string> args = {
+        BELLWOOD_BINARY, "--headless", "--seconds",  "100000",
+        "--fps",         "30",         "--data-dir", dir.data().string()};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -157,8 +157,8 @@ TEST(LaunchTest, OneCopyOfTheGamePerDataFolder) {
             {"--headless", "--seconds", "1", "--data-dir", dir.data().string()},
             {.limit = 60s, .mergeErr = true});
         EXPECT_EQ(second.status, 3) << second.Summary();
-        EXPECT_TRUE(Has(second.out, "the game is already running with the data folder " +
-                                        dir.data().string()))
+        EXPECT_TRUE(Has(second.out,
+                        "the game is already running with the data folder " + dir.data().string()))
             << second.Summary();
         EXPECT_TRUE(Has(second.out, "--no-save")) << second.Summary();
 
@@ -188,8 +188,7 @@ TEST(LaunchTest, FailuresOfOutputAndHostileTextAreReportedPlainly) {
     RunDir dir;
     // A trace that loses lines (a full disk) fails the run.
     testsupport::Run full = testsupport::RunBellwood(
-        {"--headless", "--seconds", "2", "--data-dir", dir.data().string(), "--trace",
-         "/dev/full"},
+        {"--headless", "--seconds", "2", "--data-dir", dir.data().string(), "--trace", "/dev/full"},
         {.limit = 60s, .mergeErr = true});
     EXPECT_EQ(full.status, 1) << full.Summary();
     EXPECT_TRUE(Has(full.out, "cannot write the trace to /dev/full")) << full.Summary();
@@ -201,7 +200,9 @@ TEST(LaunchTest, FailuresOfOutputAndHostileTextAreReportedPlainly) {
     EXPECT_TRUE(Has(empty.out, "--data-dir")) << empty.Summary();
 
     // Escape sequences in a scenario reach the terminal as text, at load and at run time.
-    const std::string esc = "\x1b]2;owned\x07\x1b[2J\xc2\x9b" "31m";
+    const std::string esc =
+        "\x1b]2;owned\x07\x1b[2J\xc2\x9b"
+        "31m";
     nlohmann::json bad = {{"steps", {{{"at", 0}, {"tap", "x"}, {esc, 1}}}}};
     nlohmann::json missing = {{"steps", {{{"at", 0.5}, {"tap", "/Canvas/" + esc}}}}};
     const std::string badFile = dir.Write("bad.json", bad.dump());
@@ -209,10 +210,10 @@ TEST(LaunchTest, FailuresOfOutputAndHostileTextAreReportedPlainly) {
     testsupport::Run refused = testsupport::RunBellwood(
         {"--headless", "--data-dir", dir.data().string(), "--script", badFile}, {.mergeErr = true});
     EXPECT_EQ(refused.status, 2) << refused.Summary();
-    testsupport::Run played = testsupport::RunBellwood(
-        {"--headless", "--seconds", "1", "--data-dir", dir.data().string(), "--script",
-         missingFile},
-        {.limit = 60s, .mergeErr = true});
+    testsupport::Run played =
+        testsupport::RunBellwood({"--headless", "--seconds", "1", "--data-dir", dir.data().string(),
+                                  "--script", missingFile},
+                                 {.limit = 60s, .mergeErr = true});
     EXPECT_TRUE(played.Clean()) << played.Summary();
     for (const auto* r : {&refused, &played}) {
         EXPECT_TRUE(Has(r->out, "\\x1b]2;owned\\x07\\x1b[2J\\xc2\\x9b31m")) << r->Summary();

@@ -377,12 +377,12 @@ TEST_P(ReadOnlyDataDirTest, ShowsTheProgressCostsOneErrorLinePerSaveAndDamagesNo
         bw::Log::SetEcho(false);
         Launch launch(path);
         // The stored progress is read and shown, or (with nothing stored) the asset values.
-        const bool loaded = shown < 0 ? launch.data->TotalCoins == 0
-                                      : launch.data->TotalCoins == Progress(shown).TotalCoins &&
-                                            launch.data->TeachersUnlock ==
-                                                Progress(shown).TeachersUnlock;
-        const bool named = bw::Log::Contains(shown < 0 ? "No GameData Found"
-                                                       : "GameData loaded from the preferences store");
+        const bool loaded = shown < 0
+                                ? launch.data->TotalCoins == 0
+                                : launch.data->TotalCoins == Progress(shown).TotalCoins &&
+                                      launch.data->TeachersUnlock == Progress(shown).TeachersUnlock;
+        const bool named = bw::Log::Contains(
+            shown < 0 ? "No GameData Found" : "GameData loaded from the preferences store");
         if (!loaded || !named || PersistantData::SavesRefused().empty()) {
             std::fprintf(stderr, "progress %d not shown (loaded %d, line %d, refusal '%s')\n",
                          shown, loaded, named, PersistantData::SavesRefused().c_str());
@@ -415,8 +415,7 @@ TEST_P(ReadOnlyDataDirTest, ShowsTheProgressCostsOneErrorLinePerSaveAndDamagesNo
 INSTANTIATE_TEST_SUITE_P(Progress, ReadOnlyDataDirTest,
                          ::testing::Values(ReadOnlyCase{"Empty", false, false},
                                            ReadOnlyCase{"WithSavedProgress", true, false},
-                                           ReadOnlyCase{"WithTheLastSaveInItsJournal", true,
-                                                        true}),
+                                           ReadOnlyCase{"WithTheLastSaveInItsJournal", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -119,8 +119,7 @@ TEST_F(PersistantDataTest, StoredCountersAreBroughtIntoRangeWithOneLine) {
         {R"({"TotalCoins":350,"LevelsCompleted":15,"TeacherNo":5})", 350, 15, 5, false},
         {R"({"TotalCoins":0,"LevelsCompleted":0,"TeacherNo":1})", 0, 0, 1, false},
         {R"({"TotalCoins":-2147483498,"LevelsCompleted":4,"TeacherNo":2})", 0, 4, 2, true},
-        {R"({"TotalCoins":2147483647,"LevelsCompleted":-1,"TeacherNo":2})", 2147483647, 0, 2,
-         true},
+        {R"({"TotalCoins":2147483647,"LevelsCompleted":-1,"TeacherNo":2})", 2147483647, 0, 2, true},
         {R"({"TotalCoins":10,"LevelsCompleted":2147483647,"TeacherNo":0})", 10, 15, 1, true},
         {R"({"TotalCoins":10,"LevelsCompleted":16,"TeacherNo":2147483647})", 10, 15, 5, true},
     };
@@ -151,9 +150,9 @@ TEST(GameDataTest, CountersSaturateAtTheEndsOfTheirRanges) {
         int64_t delta;
         int32_t want;
     };
-    for (const Case& c : {Case{2147483500, 350, 2147483647}, Case{100, -300, 0},
-                          Case{0, INT64_MIN, 0}, Case{5, INT64_MAX, 2147483647},
-                          Case{250, 120, 370}}) {
+    for (const Case& c :
+         {Case{2147483500, 350, 2147483647}, Case{100, -300, 0}, Case{0, INT64_MIN, 0},
+          Case{5, INT64_MAX, 2147483647}, Case{250, 120, 370}}) {
         GameData d;
         d.TotalCoins = c.coins;
         d.AddCoins(c.delta);

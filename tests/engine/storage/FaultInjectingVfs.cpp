@@ -82,8 +82,8 @@ void FaultInjectingVfs::CutPower() {
         if (fd < 0) continue;  // deleted since: a directory change, kept
         for (auto it = undos.rbegin(); it != undos.rend(); ++it) {
             if (!it->bytes.empty()) {
-                [[maybe_unused]] ssize_t n = pwrite(fd, it->bytes.data(), it->bytes.size(),
-                                                    it->offset);
+                [[maybe_unused]] ssize_t n =
+                    pwrite(fd, it->bytes.data(), it->bytes.size(), it->offset);
             }
             [[maybe_unused]] int rc = ftruncate(fd, it->size);
         }
@@ -95,8 +95,8 @@ void FaultInjectingVfs::CutPower() {
 
 // ---- the VFS
 
-int FaultInjectingVfs::Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file,
-                            int flags, int* outFlags) {
+int FaultInjectingVfs::Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags,
+                            int* outFlags) {
     auto* self = static_cast<FaultInjectingVfs*>(vfs->pAppData);
     auto* f = reinterpret_cast<File*>(file);
     f->base.pMethods = nullptr;

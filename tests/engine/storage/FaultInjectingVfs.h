@@ -41,7 +41,7 @@ private:
     struct File;
     struct Undo {
         sqlite3_int64 offset;
-        std::string bytes;  // what the change overwrote (or cut off)
+        std::string bytes;   // what the change overwrote (or cut off)
         sqlite3_int64 size;  // the file's size before it
     };
 

@@ -52,9 +52,9 @@ std::string IntegrityCheck(const std::string& path) {
 }
 
 struct Outcome {
-    int lastDone = 0;       // the last save reported as done (0: the one stored before the run)
-    int lastTried = 0;      // the last save asked for
-    int refused = 0;        // saves reported as not done
+    int lastDone = 0;   // the last save reported as done (0: the one stored before the run)
+    int lastTried = 0;  // the last save asked for
+    int refused = 0;    // saves reported as not done
 };
 
 // One run of the game's saving: opens the store through the faulty disk and saves 1, 2, ...
@@ -133,19 +133,20 @@ TEST(PowerLossTest, EveryCutLeavesASoundFileWithTheLastDoneSaveOrALaterOne) {
             for (int n = run.lastDone; n <= std::max(run.lastDone, run.lastTried); ++n)
                 if (stored == Save(n)) found = n;
             ASSERT_GE(found, 0) << "done up to save " << run.lastDone << ", tried up to "
-                                << run.lastTried << ", the file holds: "
-                                << stored.substr(0, 40);
+                                << run.lastTried << ", the file holds: " << stored.substr(0, 40);
             laterThanDone += found > run.lastDone;
             // Each save that wasn't done said so in an error line.
             int lines = 0;
             for (const auto& line : Log::Recent())
-                lines += line.error && line.text.find("cannot write 'GameData'") != std::string::npos;
+                lines +=
+                    line.error && line.text.find("cannot write 'GameData'") != std::string::npos;
             EXPECT_EQ(lines, run.refused);
         }
     }
-    std::printf("%d cut points (%d syncs and %d writes in a clean run of %d saves), %d in the "
-                "middle of the saves, %d left a save newer than the last one reported done\n",
-                cuts, syncs, writes, kSaves, cutsMidRun, laterThanDone);
+    std::printf(
+        "%d cut points (%d syncs and %d writes in a clean run of %d saves), %d in the "
+        "middle of the saves, %d left a save newer than the last one reported done\n",
+        cuts, syncs, writes, kSaves, cutsMidRun, laterThanDone);
     EXPECT_GT(cuts, 200);
 }
 

@@ -442,17 +442,14 @@ PreferencesStore::Options Options(bool readOnly, int busyTimeoutMs) {
     return o;
 }
 
-INSTANTIATE_TEST_SUITE_P(Store, StoreWriteFailureTest,
-                         ::testing::Values(WriteFailure{"LockedByAnotherProcess",
-                                                        Options(false, 50),
-                                                        LockFromAnotherConnection},
-                                           WriteFailure{"DiskFull", {}, FillTheDisk},
-                                           WriteFailure{"OpenedReadOnly",
-                                                        Options(true, 50),
-                                                        [](const std::string&) {
-                                                            return std::function<void()>();
-                                                        }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Store, StoreWriteFailureTest,
+    ::testing::Values(WriteFailure{"LockedByAnotherProcess", Options(false, 50),
+                                   LockFromAnotherConnection},
+                      WriteFailure{"DiskFull", {}, FillTheDisk},
+                      WriteFailure{"OpenedReadOnly", Options(true, 50),
+                                   [](const std::string&) { return std::function<void()>(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace bw
