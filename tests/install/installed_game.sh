@@ -80,4 +80,11 @@ if grep -F '"ev":"error"' "$work/level.jsonl" |
   grep -iE "sprite|sound|scene|prefab|font|model|not found|can't|cannot|autoplay" >&2; then
   fail "errors in the level run"
 fi
+# The assets read are the installed ones, not the source tree's: with one installed sound
+# gone, the game says so, naming the installed file.
+rm "$usr/share/bellwood/sounds/click.wav"
+"$game" --headless --seconds 1 --data-dir "$work/data3" --trace "$work/gone.jsonl" >"$work/gone.out" 2>&1 ||
+  { cat "$work/gone.out" >&2; fail "the run without the click sound failed"; }
+grep -qF "\"ev\":\"error\",\"text\":\"sound 'click.wav' can't be loaded: cannot open $usr/share/bellwood/sounds/click.wav\"" \
+  "$work/gone.jsonl" || { cat "$work/gone.out" >&2; fail "the game did not read its sounds from $usr/share/bellwood"; }
 echo "installed game: ok"
