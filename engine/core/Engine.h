@@ -56,6 +56,9 @@ public:
     float timeScale() const { return timeScale_; }
     void setTimeScale(float scale);
     uint64_t frame() const { return frame_; }
+    // Grows with every component added: a cheap sign that a cached list of components may be
+    // out of date.
+    uint64_t componentsAdded() const { return nextOrder_; }
     bool inFixedStep() const { return inFixedStep_; }
 
     // Runs one frame of `unscaledDt` seconds.
