@@ -1,7 +1,5 @@
 #pragma once
 #include <functional>
-#include <memory>
-#include <string>
 
 #include "app/AppOptions.h"
 
@@ -10,12 +8,13 @@ namespace bw {
 class Engine;
 }
 
-// Plays the game of `app` in a window: frames at the real frame time (capped at 0.1 s), the
-// world and the UI drawn every frame, the mouse, fingers and keys fed to the UI and the input
-// axes, sound through the sound card, the stand-in ads drawn on top, screenshots at the times
-// of --screenshot, and the foreground/background notification when the window loses or gets
-// back the focus. It returns when the window is closed, something quits, the game clock reaches
-// --seconds or `interrupted` says so; the quit callbacks have run by then.
+// Plays the game of `app` in a window on the desktop platform: frames at the real frame time
+// (capped at 0.1 s), the world and the UI drawn every frame, the mouse, fingers and keys fed
+// to the UI and the input axes, sound through the sound card, and what the game adds on top:
+// the stand-in ads drawn over the game, screenshots at the times of --screenshot, and the
+// foreground/background notification reaching the primary ad network too. It returns when the
+// window is closed, something quits, the game clock reaches --seconds or `interrupted` says
+// so; the quit callbacks have run by then.
 class WindowRunner {
 public:
     struct Options {
@@ -30,22 +29,10 @@ public:
     // The same for an engine that already has its first scene (tests, tools).
     static int Run(bw::Engine& engine, const AppOptions& appOptions,
                    std::function<bool()> interrupted, const Options& options);
-
-#ifdef __EMSCRIPTEN__
-    // On a page: opens the window and hands the frames to the browser, returning at once (1
-    // when no window could be opened). `finished` runs after the last frame and the quit
-    // callbacks.
-    static int Start(GameApp& app, std::function<void()> finished);
-#endif
-
-    // SDL's name of a key turned into the name KeyboardShortcut uses ("" for other keys).
-    static std::string KeyName(int scancode);
-
-    // The state of one run (window, renderer, input routing, overlay, screenshots).
-    class Session;
-    struct Loop;
-
-private:
-    static std::unique_ptr<Loop> Open(bw::Engine& engine, const AppOptions& appOptions,
-                                      std::function<bool()> interrupted, const Options& options);
+    // The same, with `finished` run after the last frame and the quit callbacks. On a page the
+    // browser calls the frames, so this returns at once and `finished` comes later; on the
+    // desktop it has come by the time this returns.
+    static int Start(bw::Engine& engine, const AppOptions& appOptions,
+                     std::function<bool()> interrupted, const Options& options,
+                     std::function<void()> finished);
 };

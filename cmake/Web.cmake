@@ -59,7 +59,7 @@ target_compile_options(bellwood_monetization_data PRIVATE ${BELLWOOD_WARNINGS})
 
 bellwood_web_objects(bellwood_engine engine/core engine/scene engine/tween engine/ui engine/input
                      engine/anim engine/audio engine/physics engine/nav engine/view
-                     engine/storage engine/net engine/gl engine/platform/sdl engine/platform/web)
+                     engine/storage engine/net engine/gl engine/platform)
 bellwood_web_objects(bellwood_sdks sdks)
 bellwood_web_objects(bellwood_game game world tasks monetization)
 bellwood_web_objects(bellwood_app app)
@@ -76,12 +76,12 @@ set_target_properties(bellwood PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${_web_out} S
 set(_fonts /usr/share/fonts/truetype/dejavu)
 set(_bridge ${CMAKE_SOURCE_DIR}/engine/platform/web)
 target_link_options(bellwood PRIVATE
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_bw_web_http_done','_bw_web_locate','_bw_web_walk','_bw_web_page_visibility']"
   -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB
   -sEXIT_RUNTIME=0 -sENVIRONMENT=web
   -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS']"
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_bw_web_http_done','_bw_web_locate','_bw_web_walk']"
   "SHELL:--js-library ${_bridge}/bellwood_web.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${_fonts}/DejaVuSans.ttf@${_fonts}/DejaVuSans.ttf"

@@ -85,6 +85,17 @@ test('level 0 played to its complete panel by touch alone', { timeout: 5 * 60 * 
     await tapControl(page, fingers, 'LevelSelectionHandler.Selected');
     await after('Gameplay', 1);
     await tapControl(page, fingers, 'UIManager.ControlsActive', { seconds: 40 });
+    // The page hidden mid-level (another tab, the phone's home screen): the pause panel is
+    // there when it comes back, and its resume button plays on.
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      document.dispatchEvent(new Event('visibilitychange'));
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => false });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await web.waitForTrace(page, (t) => t.some((e) => e.ev === 'active' && /PausePanel$/.test(e.object) && e.value === true), 10, 'the pause panel');
+    await tapControl(page, fingers, 'UIManager.Resume_btn', { seconds: 5 });
+    await web.waitForTrace(page, (t) => t.some((e) => e.ev === 'active' && /PausePanel$/.test(e.object) && e.value === false), 10, 'the pause panel closed');
     // To the bag, and its button pressed while the joystick is still held: two fingers at once.
     await walk(page, fingers, '/Player', '/Levels/Level0/Tasks/Bag', { keepHolding: true });
     await tapControl(page, fingers, 'UIManager.InteractBtn', { seconds: 5 });
