@@ -10,8 +10,8 @@
 #include "app/ScenarioPlayer.h"
 #include "app/WindowAdOverlay.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Screen.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Screen.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIButton.h"
@@ -34,9 +34,10 @@ bool OnScreen(const glm::vec3& world, float* out) {
 }  // namespace
 
 // `target`: a tap target of the scenario files ("Type.Method", "/path" of a UI object),
-// "joystick", "ad-close", "camera" (its ground directions), or "world:/path" for a scene object. `out` gets x, y, width, height in screen
-// pixels (top left, y down); for the joystick its centre and travel radius, for a world object
-// its point on screen and its distance. Returns 0 when it is not there.
+// "joystick", "ad-close", "camera" (its ground directions), or "world:/path" for a scene object.
+// `out` gets x, y, width, height in screen pixels (top left, y down); for the joystick its centre
+// and travel radius, for a world object its point on screen and its distance. Returns 0 when it is
+// not there.
 extern "C" EMSCRIPTEN_KEEPALIVE int bw_web_locate(const char* target, const char* argJson,
                                                   float* out) {
     try {
@@ -81,8 +82,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int bw_web_locate(const char* target, const char
             return o && o->activeInHierarchy() && OnScreen(o->transform().position(), out) ? 1 : 0;
         }
         std::string why;
-        bw::UIButton* b =
-            ScenarioPlayer::FindButton(t, arg.is_null() || arg.is_discarded() ? nullptr : &arg, why);
+        bw::UIButton* b = ScenarioPlayer::FindButton(
+            t, arg.is_null() || arg.is_discarded() ? nullptr : &arg, why);
         bw::SceneObject* o = b ? b->gameObject() : engine.Find(t);
         if (!o || !o->activeInHierarchy()) return 0;
         bw::UIRect r = bw::RectTransform::ScreenRectOf(o);

@@ -110,9 +110,9 @@ int WindowRunner::Start(bw::Engine& engine, const AppOptions& appOptions,
             bw::MainLoop::Options lo)
             : platform(std::move(po), std::move(hooks)), loop(engine, platform, std::move(lo)) {}
     };
-    auto run = std::make_shared<Run>(engine, std::move(po), std::move(hooks),
-                                     bw::MainLoop::Options{appOptions.seconds,
-                                                           std::move(interrupted)});
+    auto run =
+        std::make_shared<Run>(engine, std::move(po), std::move(hooks),
+                              bw::MainLoop::Options{appOptions.seconds, std::move(interrupted)});
     std::string error;
     if (!run->platform.Open(engine, error)) {
         std::fprintf(stderr, "bellwood: %s\n", error.c_str());

@@ -1,9 +1,9 @@
 #pragma once
-#include "engine/core/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
+#include "engine/core/Coroutine.h"
 
 namespace bw {
 

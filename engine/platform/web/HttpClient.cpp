@@ -55,7 +55,7 @@ void Post(MainLoopExecutor& executor, std::weak_ptr<void> shared, HttpClient::Do
     executor.Post([weak = std::move(shared), done = std::move(done), url = std::move(url),
                    result = std::move(result)] {
         auto alive = weak.lock();
-        if (!alive) return;  // the client is gone: its results are dropped
+        if (!alive) return;                 // the client is gone: its results are dropped
         --*static_cast<int*>(alive.get());  // the client's count of fetches not delivered
         if (Trace::Enabled()) {
             Trace::Members m = {{"url", url}, {"status", result.status}};

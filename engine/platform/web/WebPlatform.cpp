@@ -52,7 +52,7 @@ bool WebPlatform::OpenUrl(const std::string& url) {
     return EM_ASM_INT(
                {
                    var w = window.open(UTF8ToString($0), '_blank', 'noopener');
-                   return w !== null ? 1 : 0;
+                   return w != = null ? 1 : 0;
                },
                url.c_str()) != 0;
 }
