@@ -724,6 +724,27 @@ bool NavMesh::Build() {
     return true;
 }
 
+std::vector<std::vector<glm::vec3>> NavMesh::Polygons() const {
+    std::vector<std::vector<glm::vec3>> out;
+    const dtNavMesh* m = impl_->mesh;
+    if (!m) return out;
+    for (int i = 0; i < m->getMaxTiles(); ++i) {
+        const dtMeshTile* t = m->getTile(i);
+        if (!t || !t->header) continue;
+        for (int p = 0; p < t->header->polyCount; ++p) {
+            const dtPoly& poly = t->polys[p];
+            if (poly.getType() != DT_POLYTYPE_GROUND) continue;
+            std::vector<glm::vec3> corners;
+            for (int k = 0; k < poly.vertCount; ++k) {
+                const float* v = &t->verts[poly.verts[k] * 3];
+                corners.emplace_back(v[0], v[1], v[2]);
+            }
+            out.push_back(std::move(corners));
+        }
+    }
+    return out;
+}
+
 bool NavMesh::SamplePosition(const glm::vec3& position, float maxDistance, glm::vec3& out) {
     if (!EnsureBuilt() || !std::isfinite(maxDistance) || maxDistance < 0.0f) return false;
     float ext[3] = {maxDistance, maxDistance, maxDistance};

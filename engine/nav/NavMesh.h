@@ -71,6 +71,9 @@ public:
     bool CalculatePath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners,
                        bool* complete = nullptr);
 
+    // The mesh's polygons, each as its corners in order (for tools that show or export it).
+    std::vector<std::vector<glm::vec3>> Polygons() const;
+
     // ---- engine-internal: for navigation agents ----
     dtNavMeshQuery* query();
     const dtQueryFilter* filter() const;

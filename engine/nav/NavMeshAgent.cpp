@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -16,7 +17,8 @@ namespace bw {
 namespace {
 
 constexpr int kMaxPath = 256;
-constexpr int kMaxCorners = 16;
+constexpr int kMaxCorners = NavMeshAgent::Corners::kMax;
+static_assert(std::is_same_v<dtPolyRef, unsigned int>);
 // Closer than this to the stopping point counts as there (the mesh's heights are coarse).
 constexpr float kArriveSlack = 0.01f;
 
@@ -127,23 +129,26 @@ bool NavMeshAgent::Warp(const glm::vec3& position) {
 }
 
 float NavMeshAgent::Remaining() {
+    Corners c;
+    return Remaining(c);
+}
+
+float NavMeshAgent::Remaining(Corners& c) {
     NavMesh& nav = NavMesh::Current();
-    float cv[kMaxCorners * 3];
-    unsigned char flags[kMaxCorners];
-    dtPolyRef polys[kMaxCorners];
-    int n = corridor_->findCorners(cv, flags, polys, kMaxCorners, nav.query(), nav.filter());
+    c.count =
+        corridor_->findCorners(c.points, c.flags, c.polys, kMaxCorners, nav.query(), nav.filter());
     const float* p = corridor_->getPos();
     glm::vec3 at(p[0], p[1], p[2]);
     const float* t = corridor_->getTarget();
     glm::vec3 target(t[0], t[1], t[2]);
-    if (n == 0) return glm::distance(at, target);
+    if (c.count == 0) return glm::distance(at, target);
     float sum = 0.0f;
-    for (int i = 0; i < n; ++i) {
-        glm::vec3 c(cv[i * 3], cv[i * 3 + 1], cv[i * 3 + 2]);
-        sum += glm::distance(at, c);
-        at = c;
+    for (int i = 0; i < c.count; ++i) {
+        glm::vec3 corner(c.points[i * 3], c.points[i * 3 + 1], c.points[i * 3 + 2]);
+        sum += glm::distance(at, corner);
+        at = corner;
     }
-    if (!(flags[n - 1] & DT_STRAIGHTPATH_END)) sum += glm::distance(at, target);
+    if (!(c.flags[c.count - 1] & DT_STRAIGHTPATH_END)) sum += glm::distance(at, target);
     return sum;
 }
 
@@ -169,7 +174,9 @@ void NavMeshAgent::Update() {
         currentSpeed_ = 0.0f;
     };
     float stop = std::max(std::isfinite(stoppingDistance) ? stoppingDistance : 0.0f, 0.0f);
-    remaining_ = Remaining();
+    // The way ahead is worked out once a frame: the walk follows these corners.
+    Corners corners;
+    remaining_ = Remaining(corners);
     if (remaining_ <= stop + kArriveSlack) {
         arrive();
         return;
@@ -189,22 +196,23 @@ void NavMeshAgent::Update() {
     const float* p0 = corridor_->getPos();
     const glm::vec3 start(p0[0], p0[1], p0[2]);
     // Along the corners, turning as many as this frame's distance reaches.
-    for (int guard = 0; guard < kMaxCorners && left > 1e-6f; ++guard) {
-        float cv[kMaxCorners * 3];
-        unsigned char flags[kMaxCorners];
-        dtPolyRef polys[kMaxCorners];
-        int n = corridor_->findCorners(cv, flags, polys, kMaxCorners, nav.query(), nav.filter());
-        if (n == 0) break;
+    float travelled = 0.0f;
+    for (int i = 0; i < corners.count && left > 1e-6f; ++i) {
         const float* p = corridor_->getPos();
         glm::vec3 at(p[0], p[1], p[2]);
-        glm::vec3 corner(cv[0], cv[1], cv[2]);
+        glm::vec3 corner(corners.points[i * 3], corners.points[i * 3 + 1],
+                         corners.points[i * 3 + 2]);
         float dist = glm::distance(at, corner);
         glm::vec3 goal = dist <= left ? corner : at + (corner - at) / dist * left;
         corridor_->movePosition(&goal.x, nav.query(), nav.filter());
         const float* q = corridor_->getPos();
         float moved = glm::distance(at, glm::vec3(q[0], q[1], q[2]));
-        if (moved < 1e-6f) break;
+        travelled += moved;
         left -= moved;
+        // Held short of the corner (the mesh's edge): the rest waits for the next frame.
+        if (moved < 1e-6f ||
+            glm::distance(glm::vec2(q[0], q[2]), glm::vec2(goal.x, goal.z)) > 1e-3f)
+            break;
     }
     const float* p1 = corridor_->getPos();
     glm::vec3 now(p1[0], p1[1], p1[2]);
@@ -227,7 +235,8 @@ void NavMeshAgent::Update() {
         transform().setRotation(glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)));
         written_ = transform().position();
     }
-    remaining_ = Remaining();
+    // What was left less what was walked along it (the corners don't change on the way).
+    remaining_ = std::max(remaining_ - travelled, 0.0f);
     if (remaining_ <= stop + kArriveSlack) arrive();
 }
 

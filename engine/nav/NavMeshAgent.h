@@ -57,11 +57,21 @@ public:
         t.field("isStopped", &NavMeshAgent::isStopped);
     }
 
+    // Engine-internal: the corners ahead, as Detour finds them.
+    struct Corners {
+        static constexpr int kMax = 16;
+        float points[kMax * 3];
+        unsigned char flags[kMax];
+        unsigned int polys[kMax];
+        int count = 0;
+    };
+
 private:
     // Finds the agent's place on the mesh (after a rebuild or a move by game code).
     bool Place();
     bool Plan();
     float Remaining();
+    float Remaining(Corners& corners);
     glm::vec3 Feet() const;
 
     std::unique_ptr<dtPathCorridor> corridor_;
