@@ -58,6 +58,7 @@ bool NavMeshAgent::Place() {
         !ref)
         return false;
     corridor_->reset(ref, nearest);
+    cornersKnown_ = false;
     transform().setPosition(glm::vec3(nearest[0], nearest[1] + baseOffset, nearest[2]));
     written_ = transform().position();
     placed_ = true;
@@ -82,6 +83,7 @@ bool NavMeshAgent::Plan() {
     // Unreachable: walk to the nearest point of the last polygon on the way.
     if (!complete_) q.closestPointOnPoly(path[n - 1], end, end, nullptr);
     corridor_->setCorridor(end, path, n);
+    cornersKnown_ = false;
     hasPath_ = true;
     arrived_ = false;
     remaining_ = Remaining();
@@ -109,6 +111,7 @@ bool NavMeshAgent::SetDestination(const glm::vec3& target) {
 }
 
 void NavMeshAgent::ResetPath() {
+    cornersKnown_ = false;
     hasPath_ = false;
     arrived_ = false;
     velocity_ = glm::vec3(0.0f);
@@ -129,26 +132,29 @@ bool NavMeshAgent::Warp(const glm::vec3& position) {
 }
 
 float NavMeshAgent::Remaining() {
-    Corners c;
-    return Remaining(c);
-}
-
-float NavMeshAgent::Remaining(Corners& c) {
-    NavMesh& nav = NavMesh::Current();
-    c.count =
-        corridor_->findCorners(c.points, c.flags, c.polys, kMaxCorners, nav.query(), nav.filter());
+    // The corners stay the way ahead while the agent walks along them; they are found again
+    // once passed, or when the way changed.
+    if (!cornersKnown_ || cornerAt_ >= corners_.count) {
+        NavMesh& nav = NavMesh::Current();
+        corners_.count = corridor_->findCorners(corners_.points, corners_.flags, corners_.polys,
+                                                kMaxCorners, nav.query(), nav.filter());
+        cornerAt_ = 0;
+        cornersKnown_ = true;
+    }
     const float* p = corridor_->getPos();
     glm::vec3 at(p[0], p[1], p[2]);
     const float* t = corridor_->getTarget();
     glm::vec3 target(t[0], t[1], t[2]);
-    if (c.count == 0) return glm::distance(at, target);
+    if (corners_.count == 0) return glm::distance(at, target);
     float sum = 0.0f;
-    for (int i = 0; i < c.count; ++i) {
-        glm::vec3 corner(c.points[i * 3], c.points[i * 3 + 1], c.points[i * 3 + 2]);
+    for (int i = cornerAt_; i < corners_.count; ++i) {
+        glm::vec3 corner(corners_.points[i * 3], corners_.points[i * 3 + 1],
+                         corners_.points[i * 3 + 2]);
         sum += glm::distance(at, corner);
         at = corner;
     }
-    if (!(c.flags[c.count - 1] & DT_STRAIGHTPATH_END)) sum += glm::distance(at, target);
+    if (!(corners_.flags[corners_.count - 1] & DT_STRAIGHTPATH_END))
+        sum += glm::distance(at, target);
     return sum;
 }
 
@@ -174,9 +180,7 @@ void NavMeshAgent::Update() {
         currentSpeed_ = 0.0f;
     };
     float stop = std::max(std::isfinite(stoppingDistance) ? stoppingDistance : 0.0f, 0.0f);
-    // The way ahead is worked out once a frame: the walk follows these corners.
-    Corners corners;
-    remaining_ = Remaining(corners);
+    remaining_ = Remaining();
     if (remaining_ <= stop + kArriveSlack) {
         arrive();
         return;
@@ -197,22 +201,28 @@ void NavMeshAgent::Update() {
     const glm::vec3 start(p0[0], p0[1], p0[2]);
     // Along the corners, turning as many as this frame's distance reaches.
     float travelled = 0.0f;
-    for (int i = 0; i < corners.count && left > 1e-6f; ++i) {
+    while (cornerAt_ < corners_.count && left > 1e-6f) {
+        const int i = cornerAt_;
         const float* p = corridor_->getPos();
         glm::vec3 at(p[0], p[1], p[2]);
-        glm::vec3 corner(corners.points[i * 3], corners.points[i * 3 + 1],
-                         corners.points[i * 3 + 2]);
+        glm::vec3 corner(corners_.points[i * 3], corners_.points[i * 3 + 1],
+                         corners_.points[i * 3 + 2]);
         float dist = glm::distance(at, corner);
-        glm::vec3 goal = dist <= left ? corner : at + (corner - at) / dist * left;
+        bool reaches = dist <= left;
+        glm::vec3 goal = reaches ? corner : at + (corner - at) / dist * left;
         corridor_->movePosition(&goal.x, nav.query(), nav.filter());
         const float* q = corridor_->getPos();
         float moved = glm::distance(at, glm::vec3(q[0], q[1], q[2]));
         travelled += moved;
         left -= moved;
-        // Held short of the corner (the mesh's edge): the rest waits for the next frame.
+        // Held short (the mesh's edge): the way is looked for again next frame.
         if (moved < 1e-6f ||
-            glm::distance(glm::vec2(q[0], q[2]), glm::vec2(goal.x, goal.z)) > 1e-3f)
+            glm::distance(glm::vec2(q[0], q[2]), glm::vec2(goal.x, goal.z)) > 1e-3f) {
+            cornersKnown_ = false;
             break;
+        }
+        if (!reaches) break;
+        ++cornerAt_;
     }
     const float* p1 = corridor_->getPos();
     glm::vec3 now(p1[0], p1[1], p1[2]);

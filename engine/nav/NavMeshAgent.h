@@ -57,7 +57,7 @@ public:
         t.field("isStopped", &NavMeshAgent::isStopped);
     }
 
-    // Engine-internal: the corners ahead, as Detour finds them.
+    // Engine-internal: corners ahead, as Detour finds them.
     struct Corners {
         static constexpr int kMax = 16;
         float points[kMax * 3];
@@ -71,7 +71,6 @@ private:
     bool Place();
     bool Plan();
     float Remaining();
-    float Remaining(Corners& corners);
     glm::vec3 Feet() const;
 
     std::unique_ptr<dtPathCorridor> corridor_;
@@ -85,6 +84,9 @@ private:
     glm::vec3 written_{0.0f};  // where the agent last put its object
     float currentSpeed_ = 0.0f;
     float remaining_ = 0.0f;
+    Corners corners_;
+    int cornerAt_ = 0;  // the next corner to walk to
+    bool cornersKnown_ = false;
 };
 
 }  // namespace bw
