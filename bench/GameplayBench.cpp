@@ -63,14 +63,13 @@ void BM_GameplayPhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayPhysicsStep)->Unit(benchmark::kMicrosecond);
 
-// The first load of the scene in a process: the file read, parsed and checked, every object
-// made, the navigation mesh (its bake) read.
+// The first load of the scene in an engine (its loader holds no parsed scene yet): the file read,
+// parsed and checked, every object made, the navigation mesh (its bake) read.
 void BM_LoadGameplaySceneCold(benchmark::State& state) {
     bw::Log::SetEcho(false);
     std::string error;
     int polygons = 0;
     for (auto _ : state) {
-        bw::SceneLoader::ClearCache();
         auto engine = std::make_unique<bw::Engine>();
         bw::SceneLoader::Install(*engine);
         bool ok = engine->LoadSceneNow("Gameplay", &error);

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -528,7 +529,7 @@ std::string NavMesh::Impl::Assemble() {
 
 std::string NavMesh::BakePath(const std::string& bakedFile) {
     if (!bakedFile.empty() && bakedFile.front() == '/') return bakedFile;
-    return std::string(BELLWOOD_SOURCE_DIR) + "/assets/" + bakedFile;
+    return AssetPaths::Get().root() + "/" + bakedFile;
 }
 
 bool NavMesh::WriteBake(const std::string& path, std::string* error) const {

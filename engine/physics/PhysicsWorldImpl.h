@@ -206,8 +206,6 @@ struct PhysicsWorld::Impl {
     void WakeAround(const btCollisionObject& o);
     btVector3 WheelConnection(const Body& b, const Wheel& w) const;
     Entry* EntryFor(const btCollisionObject* o, int childIndex) const;
-    Entry* FindEntry(const Collider* c) const;
-    Body* FindBody(const RigidBody* b) const;
     // Whether a query with this mask and trigger rule may see the collider.
     static bool Accepts(const Entry& e, int layerMask, QueryTriggerInteraction triggers);
     // Tells the components of `self` (and of its body's object) that `other` entered or left.
