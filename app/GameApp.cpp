@@ -43,6 +43,7 @@ GameApp::~GameApp() {
     if (pauseListener_) bw::Application::RemovePauseListener(pauseListener_);
     engine_.reset();
     bw::Trace::Close();
+    bw::Log::CloseFile();
 }
 
 void GameApp::AddStartStep(StartStep step) {
@@ -73,6 +74,8 @@ bool GameApp::Prepare(std::string& error) {
     if (ec)
         bw::Log::Error("cannot create the data directory " + options_.dataDir + ": " +
                        ec.message() + "; progress is kept in memory only");
+    bw::Log::SetVerbose(options_.verbose);
+    if (std::string why; !ec && !bw::Log::OpenFile(options_.dataDir, why)) bw::Log::Error(why);
     // Opened even then: the store marks itself unwritable, so every save says it failed.
     bw::PlayerPrefs::Get().store().Open(options_.dataDir + "/prefs.sqlite");
     analyticsdk::Analytics::SetDataDirectory(options_.dataDir);

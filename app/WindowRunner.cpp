@@ -23,6 +23,7 @@
 #include "engine/input/DesktopKeys.h"
 #include "engine/input/PointerRouter.h"
 #include "engine/platform/sdl/SdlAudioDevice.h"
+#include "engine/platform/sdl/SdlGamepad.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/ui/UIHitTest.h"
 #include "sdks/AdsBehaviour.h"
@@ -45,7 +46,10 @@ public:
 
     // False once the window was closed.
     bool PollEvents();
-    void BeginFrame() { router_.BeginFrame(); }
+    void BeginFrame() {
+        router_.BeginFrame();
+        gamepad_.BeginFrame();
+    }
     void Draw();
     void ReportMissedShots() const;
     // The screen size the UI and the cameras lay out against follows the window.
@@ -63,6 +67,7 @@ private:
     bw::Renderer& renderer_;
     bw::PointerRouter router_;
     bw::DesktopKeys keys_;
+    bw::SdlGamepad gamepad_;
     WindowAdOverlay overlay_;
     std::vector<AppOptions::Shot> shots_;
     size_t nextShot_ = 0;
@@ -102,6 +107,7 @@ void WindowRunner::Session::SetBackground(bool background) {
     if (background) {
         router_.CancelAll();
         keys_.ReleaseAll();
+        gamepad_.ReleaseAll();
     }
     engine_.NotifyApplicationPause(background);
     primaryads::PrimaryAds::NotifyAppState(background ? primaryads::AppState::Background
@@ -115,6 +121,7 @@ bool WindowRunner::Session::PollEvents() {
     if (modal && !modal_) {
         router_.CancelAll();
         keys_.ReleaseAll();
+        gamepad_.ReleaseAll();
     }
     modal_ = modal;
     SDL_Event e;
@@ -150,6 +157,9 @@ void WindowRunner::Session::Key(const SDL_KeyboardEvent& k, bool down) {
 }
 
 bool WindowRunner::Session::HandleEvent(const SDL_Event& e) {
+    // Over a full-screen ad the gamepad's B is its close button and the game hears nothing.
+    if (modal_ && bw::SdlGamepad::IsBackPress(e)) WindowAdOverlay::Close();
+    if (!modal_ && gamepad_.Handle(e)) return true;
     switch (e.type) {
         case SDL_QUIT:
             return false;
