@@ -48,7 +48,7 @@ void DesktopKeys::ForgetIfShut() {
     if (shuts == shuts_) return;
     shuts_ = shuts;
     std::erase_if(held_, [](const std::string& k) { return IsMovementKey(k); });
-    std::erase_if(menuHeld_, [](const std::string& k) { return IsMovementKey(k); });
+    std::erase_if(inert_, [](const std::string& k) { return IsMovementKey(k); });
     spaceHeld_ = false;
 }
 
@@ -62,7 +62,7 @@ void DesktopKeys::KeyDown(const std::string& name) {
         if ((name == "Enter" || name == "Space") && focus.Activate()) return;
         using M = MenuFocus::Move;
         if (name == "Up" || name == "Down" || name == "Left" || name == "Right" || name == "Tab") {
-            menuHeld_.insert(name);
+            inert_.insert(name);
             focus.MoveFocus(name == "Up"      ? M::Up
                             : name == "Down"  ? M::Down
                             : name == "Left"  ? M::Left
@@ -80,10 +80,13 @@ void DesktopKeys::KeyDown(const std::string& name) {
         }
         return;
     }
+    auto& input = Engine::Current().Service<InputService>();
     if (name == "Space" && !spaceHeld_) {
-        spaceHeld_ = Engine::Current().Service<InputService>().PressKey("Space", source_);
+        spaceHeld_ = input.movementLive() && input.PressKey("Space", source_);
         return;
     }
+    // Pressed while movement is shut: ignored for as long as it is held.
+    if (!input.movementLive() && IsMovementKey(name)) inert_.insert(name);
     UpdateAxes();
 }
 
@@ -91,7 +94,7 @@ void DesktopKeys::KeyUp(const std::string& name) {
     if (!Engine::HasCurrent()) return;
     ForgetIfShut();
     if (!held_.erase(name)) return;
-    menuHeld_.erase(name);
+    inert_.erase(name);
     if (auto it = holding_.find(name); it != holding_.end()) {
         Ref<UIButton> b = it->second;
         holding_.erase(it);
@@ -113,8 +116,8 @@ void DesktopKeys::ReleaseAll() {
 }
 
 void DesktopKeys::UpdateAxes() {
-    // An arrow that went down moving the focus does not walk when the menu goes.
-    auto counts = [this](const char* k) { return held_.count(k) && !menuHeld_.count(k); };
+    // An arrow that went down moving the focus, or while movement was shut, does not walk.
+    auto counts = [this](const char* k) { return held_.count(k) && !inert_.count(k); };
     auto down = [&](const char* a, const char* b) { return counts(a) || counts(b) ? 1.0f : 0.0f; };
     float h = down("D", "Right") - down("A", "Left");
     float v = down("W", "Up") - down("S", "Down");

@@ -40,7 +40,8 @@ private:
 
     std::string source_;
     std::set<std::string> held_;
-    std::set<std::string> menuHeld_;
+    // Held keys that do not walk: they went down moving the focus or while movement was shut.
+    std::set<std::string> inert_;
     std::map<std::string, Ref<UIButton>> holding_;
     bool spaceHeld_ = false;
     unsigned shuts_ = 0;
