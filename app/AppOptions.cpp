@@ -97,6 +97,11 @@ int ParseCommandLine(int argc, char** argv, AppOptions& out) {
         ->group("Development")
         ->check(CLI::Range(320, 7680));
 
+    app.footer(
+        "Keys: W A S D or the arrows walk, Shift runs, Space jumps, E interacts, Escape is back "
+        "or pause; on menus the arrows and Tab move the focus and Enter or Space presses it; F11 "
+        "is full screen. A gamepad plays too: left stick, A confirm, B back, Start pause, right "
+        "stick looks. Every log line goes to bellwood.log in the data directory.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -32,14 +32,19 @@ bool IsGameControl(const UIButton* b) {
     return k && k->hold;
 }
 
-// The child of a root canvas that holds `o`: the panel it belongs to.
-SceneObject* PanelOf(SceneObject* o) {
-    for (SceneObject* up = o; up; up = up->parent()) {
-        SceneObject* p = up->parent();
-        if (!p) return up;
-        if (auto* c = p->GetComponent<Canvas>(); c && c->isRootCanvas()) return up;
-    }
-    return o;
+bool IsRootCanvas(const SceneObject* o) {
+    auto* c = o ? o->GetComponent<Canvas>() : nullptr;
+    return c && c->isRootCanvas();
+}
+
+// The panel a button belongs to: the child of its root canvas that holds it; buttons placed
+// straight on the canvas are one group, the canvas's own.
+SceneObject* PanelOf(SceneObject* button) {
+    SceneObject* parent = button->parent();
+    if (!parent || IsRootCanvas(parent)) return parent;
+    for (SceneObject* up = parent; up; up = up->parent())
+        if (IsRootCanvas(up->parent())) return up;
+    return parent;
 }
 
 }  // namespace

@@ -10,8 +10,9 @@ class UIButton;
 
 // Playing the menus without a pointer: one button of the top panel has the focus, the arrow
 // keys (or a gamepad's pad) move it, Enter or Space (the gamepad's A) taps it. The top panel is
-// the topmost panel of the screen (a child of a root canvas) that has a visible button; its
-// buttons are the ones nothing covers, in reading order. The on-screen movement controls take
+// the topmost panel of the screen (a child of a root canvas; buttons placed on the canvas itself
+// make one more) that has a visible button; its buttons are the ones nothing covers, in
+// reading order. The on-screen movement controls take
 // no focus, and while the player can reach them the keys play the game instead. A fresh focus
 // goes to the panel's Enter button, else its first button that Escape does not stand for.
 class MenuFocus : public EngineService {
