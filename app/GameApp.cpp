@@ -10,10 +10,13 @@
 #include <filesystem>
 
 #include "engine/core/Application.h"
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/input/InputService.h"
+#include "engine/platform/MainLoop.h"
+#include "engine/platform/null/NullPlatform.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/UIService.h"
@@ -30,11 +33,6 @@ void OnSignal(int) {
     g_signalled.store(true);
 }
 
-std::vector<GameApp::StartStep>& StartSteps() {
-    static std::vector<GameApp::StartStep> steps;
-    return steps;
-}
-
 }  // namespace
 
 GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
@@ -46,9 +44,6 @@ GameApp::~GameApp() {
     bw::Log::CloseFile();
 }
 
-void GameApp::AddStartStep(StartStep step) {
-    StartSteps().push_back(std::move(step));
-}
 void GameApp::AddFrameDriver(std::function<void()> driver) {
     drivers_.push_back(std::move(driver));
 }
@@ -65,6 +60,7 @@ bool GameApp::Prepare(std::string& error) {
     if (!options_.traceFile.empty() && !bw::Trace::Open(options_.traceFile, error)) return false;
     engine_ = std::make_unique<bw::Engine>();
     bw::Application::SetHeadless(options_.headless);
+    if (!options_.assetsDir.empty()) bw::AssetPaths::Get().SetRoot(options_.assetsDir);
     if (!options_.scenesDir.empty())
         bw::SceneLoader::SetDirectories(options_.scenesDir, options_.scenesDir + "/../prefabs");
     bw::SceneLoader::Install(*engine_);
@@ -96,8 +92,6 @@ bool GameApp::Prepare(std::string& error) {
     engine_->Service<bw::UIService>();
     ScenarioPlayer::SetWalkToHandler(&WalkTo::ScenarioStep);
     if (options_.autoplay) Autoplay::Install(*this);
-    for (auto& step : StartSteps())
-        if (!step(*this, error)) return false;
     return true;
 }
 
@@ -119,19 +113,16 @@ int GameApp::Run() {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     if (options_.headless) {
-        Loop();
+        bw::NullPlatform platform(options_.fps);
+        std::string error;
+        platform.Open(*engine_, error);
+        bw::MainLoop loop(*engine_, platform,
+                          {options_.seconds, [] { return g_signalled.load(); }});
+        loop.Run();
+        platform.Close();
     } else if (WindowRunner::Run(*this, [] { return g_signalled.load(); }) != 0) {
         return 1;  // no window or no GL; the reason is printed
     }
     engine_->RunQuitCallbacks();
     return exitStatus_;
-}
-
-void GameApp::Loop() {
-    const double dt = 1.0 / options_.fps;
-    while (true) {
-        if (g_signalled.load() || engine_->quitRequested()) break;
-        if (options_.seconds >= 0 && engine_->unscaledTime() + 1e-9 >= options_.seconds) break;
-        engine_->Frame(dt);
-    }
 }
