@@ -151,3 +151,64 @@ TEST(LevelsPlayOnce, VisitingAPlaceTwiceDoesNotEndALevelEarly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole day by the built-in player: every level pays 100 + 50 n once and saves n + 1
+// levels completed, and whenever the controls come back something new to follow shows (a
+// footprint, a marker, the next place) or the next place is reached within 2 s.
+TEST(LevelsPlayOnce, EveryLevelPaysItsRewardOnceAndGuidanceNeverStops) {
+    testsupport::RunDir dir;
+    testsupport::Played run = dir.Play(2000, {"--autoplay"}, {}, {"active", "text", "prefs"});
+    ASSERT_TRUE(run.Clean()) << run.Summary();
+
+    int level = -1;
+    std::vector<int> rewards;
+    std::vector<int> saved;  // LevelsCompleted of the save that follows each complete panel
+    bool panelUp = false;
+    double controlsBack = -1;  // the controls came back, nothing new seen since
+    double lastNew = -1;       // something of the level showed
+    std::vector<std::string> gaps;
+    const std::string levels = "/Levels/Level";
+    for (const auto& e : run.events) {
+        const std::string ev = e.value("ev", ""), object = e.value("object", "");
+        const double t = e.value("t", 0.0);
+        if (controlsBack >= 0 && t - controlsBack > 2.0) {
+            gaps.push_back("level " + std::to_string(level) + " at " +
+                           std::to_string(controlsBack));
+            controlsBack = -1;
+        }
+        if (ev == "active" && object.rfind(levels, 0) == 0 && e.value("value", false)) {
+            int n = std::stoi(object.substr(levels.size()));
+            if (object == levels + std::to_string(n)) {
+                level = n;  // a level brought in
+                panelUp = false;
+            }
+            controlsBack = -1;
+            lastNew = t;
+        } else if (ev == "active" && (object == "/Canvas/ControllerPanel" ||
+                                      object == "/CarsCanvas/CarControllerPanel")) {
+            // Shown in the same frame as the controls counts as shown with them.
+            bool back = e.value("value", false) && !panelUp && lastNew < t - 1e-6;
+            controlsBack = back ? t : -1;
+        } else if (ev == "active" && object == "/Canvas/CompletePanel" && e.value("value", false)) {
+            panelUp = true;
+            controlsBack = -1;
+        } else if (ev == "text" && object == "/Canvas/CompletePanel/Reward") {
+            rewards.push_back(std::stoi(e.value("value", "0")));
+        } else if (ev == "prefs" && e.value("key", "") == "GameData" && panelUp &&
+                   saved.size() < rewards.size()) {
+            saved.push_back(
+                nlohmann::json::parse(e.value("value", "{}")).value("LevelsCompleted", -1));
+        }
+    }
+    ASSERT_EQ(rewards.size(), 15u);
+    ASSERT_EQ(saved.size(), 15u);
+    for (int n = 0; n < 15; ++n) {
+        EXPECT_EQ(rewards[static_cast<size_t>(n)], 100 + 50 * n) << "level " << n;
+        EXPECT_EQ(saved[static_cast<size_t>(n)], n + 1) << "level " << n;
+    }
+    EXPECT_TRUE(gaps.empty()) << "controls back with nothing new to follow: " << gaps.front();
+}
+
+}  // namespace
