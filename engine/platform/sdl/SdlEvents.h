@@ -17,8 +17,9 @@ class UIButton;
 class Window;
 
 // SDL's events turned into the game's input: keys by name to the desktop keys, game
-// controllers to the gamepad, the mouse and every finger to the pointer router, and the window's own events (size, focus) to the
-// listener. Shared by every platform that gets its events from SDL.
+// controllers to the gamepad, the mouse and every finger to the pointer router, and the
+// window's own events (size, focus) to the listener. Shared by every platform that gets its
+// events from SDL.
 class SdlEvents {
 public:
     struct Listener {

@@ -44,8 +44,7 @@ TEST_F(LogTest, TheTerminalHearsErrorsAndEverythingWhenVerbose) {
         bw::Log::Info("loaded");
         bw::Log::Error("store is full");
         bw::Log::DebugError("Pressed");
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.want)
-            << c.echo << " " << c.verbose;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.want) << c.echo << " " << c.verbose;
     }
     // Whatever the terminal hears, the debug line is an error line like any other.
     EXPECT_TRUE(bw::Log::Contains("Pressed", true));

@@ -4,10 +4,10 @@
 
 #include "engine/core/Log.h"
 #include "game/GameplayHandler.h"
-#include "game/LevelInt.h"
 #include "game/Level11.h"
 #include "game/Level4.h"
 #include "game/Level6.h"
+#include "game/LevelInt.h"
 #include "game/UIManager.h"
 #include "game/gameplay/GameplayFixture.h"
 
@@ -106,9 +106,18 @@ TEST_F(GameplayHandlerTest, EachLevelScriptEndsItsLevelAtItsOwnCount) {
         const char* script;
         std::vector<int> ends;  // counts, of 1 to 4 and 7, that end the level
     } cases[] = {
-        {"Level1", {1}}, {"Level2", {3}},  {"Level3", {1}},              {"Level4", {1}},
-        {"Level5", {1}}, {"Level6", {2}},  {"Level7", {2}},              {"Level8", {2}},
-        {"Level9", {1}}, {"Level10", {1}}, {"Level11", {1, 2, 3, 4, 7}}, {"Level12", {}},
+        {"Level1", {1}},
+        {"Level2", {3}},
+        {"Level3", {1}},
+        {"Level4", {1}},
+        {"Level5", {1}},
+        {"Level6", {2}},
+        {"Level7", {2}},
+        {"Level8", {2}},
+        {"Level9", {1}},
+        {"Level10", {1}},
+        {"Level11", {1, 2, 3, 4, 7}},
+        {"Level12", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
