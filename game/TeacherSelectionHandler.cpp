@@ -114,8 +114,8 @@ void TeacherSelectionHandler::BuyItem() {
     const int price = TeacherData[static_cast<size_t>(Index)].Price;
     if (data.TotalCoins < price) return;
     BuyPanel->SetActive(false);
-    data.TotalCoins -= price;
-    data.TeacherNo += 1;
+    data.AddCoins(-int64_t{price});
+    data.AddTeacher();
     GameManager::instance->CoinUpdater(false, data.TotalCoins, Coins);
     data.SetTeacherOwned(Index);
     SetUIAccordingToLevels();
