@@ -51,6 +51,7 @@ void GameApp::AddFrameDriver(std::function<void()> driver) {
 }
 
 bool GameApp::Prepare(std::string& error) {
+    bw::Log::SetVerbose(options_.verbose);
     // Read every outside file before anything starts, so a bad one ends the run at once.
     if (!options_.scriptFile.empty()) {
         Scenario scenario;
@@ -72,10 +73,6 @@ bool GameApp::Prepare(std::string& error) {
     if (ec)
         bw::Log::Error("cannot create the data directory " + options_.dataDir + ": " +
                        ec.message() + "; progress is kept in memory only");
-<<<<<<< HEAD
-    bw::Log::SetVerbose(options_.verbose);
-    if (std::string why; !ec && !bw::Log::OpenFile(options_.dataDir, why)) bw::Log::Error(why);
-=======
     // One copy of the game per data folder: the one that quit last would save its stale
     // progress over the other's. A run that saves nothing needs no lock and holds none.
     std::string held;
@@ -88,12 +85,15 @@ bool GameApp::Prepare(std::string& error) {
         prepareStatus_ = 3;
         return false;
     }
+    // The log file after the lock, so a second copy never moves the first one's log aside; a
+    // run that saves nothing writes nothing in the data folder.
+    if (std::string why; !ec && !options_.noSave && !bw::Log::OpenFile(options_.dataDir, why))
+        bw::Log::Error(why);
     bw::PreferencesStore::Options storeOptions;
     if (options_.noSave) {
         storeOptions.readOnly = true;
         storeOptions.readOnlyReason = "saving is turned off for this run (--no-save)";
     }
->>>>>>> main
     // Opened even then: the store marks itself unwritable, so every save says it failed.
     bw::PlayerPrefs::Get().store().Open(options_.dataDir + "/prefs.sqlite", storeOptions);
     analyticsdk::Analytics::SetDataDirectory(options_.dataDir);
