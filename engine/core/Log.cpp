@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 
+#include "engine/core/Printable.h"
 #include "engine/core/Trace.h"
 
 namespace bw {
@@ -46,7 +47,7 @@ std::string Stamp() {
 
 void ToFile(LogState& s, bool error, std::string_view text) {
     if (!s.file || s.fileFull) return;
-    std::string line = Stamp() + (error ? " error: " : " ") + std::string(text) + "\n";
+    std::string line = Stamp() + (error ? " error: " : " ") + Printable(text) + "\n";
     if (s.fileBytes + line.size() > Log::kFileLimit) {
         std::fputs("bellwood.log is full; later lines are in the trace only\n", s.file);
         std::fflush(s.file);
@@ -67,10 +68,8 @@ void Write(Kind kind, std::string_view text) {
         s.lines.push_back({error, std::string(text)});
         if (s.lines.size() > kHistory) s.lines.pop_front();
         bool echo = s.echo != Echo::Off && (s.verbose || kind == Kind::Error);
-        if (echo) {
-            std::fprintf(stderr, "%s%.*s\n", error ? "error: " : "", static_cast<int>(text.size()),
-                         text.data());
-        }
+        // Terminal and file show outside text (scenario targets, stored names) inert.
+        if (echo) std::fprintf(stderr, "%s%s\n", error ? "error: " : "", Printable(text).c_str());
         ToFile(s, error, text);
     }
     if (Trace::Enabled()) Trace::Event(error ? "error" : "log", {{"text", std::string(text)}});
