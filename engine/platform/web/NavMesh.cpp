@@ -95,6 +95,7 @@ bool NavMesh::Build() {
     dirty_ = false;
     ++generation_;
     impl_->polygons = 0;
+    source_ = Source::None;
     auto fail = [](const std::string& why) {
         Log::Error("navigation mesh: " + why);
         return false;
@@ -147,7 +148,24 @@ bool NavMesh::Build() {
                                 static_cast<int>(tris.size() / 3), cfg, error, sizeof error);
     if (polygons <= 0) return fail(error[0] ? error : "nothing is walkable with these settings");
     impl_->polygons = polygons;
+    source_ = Source::Built;
     return true;
+}
+
+// The page builds its mesh from the scene's colliders with the same settings; the desktop's
+// bake file holds Detour tiles checked against a fingerprint of that geometry, which only the
+// desktop builder computes, so the page neither reads nor writes one.
+bool NavMesh::WriteBake(const std::string& path, std::string* error) const {
+    if (error) *error = "the browser build cannot write " + path;
+    return false;
+}
+
+std::string NavMesh::BakePath(const std::string& bakedFile) {
+    return bakedFile;
+}
+
+std::vector<std::vector<glm::vec3>> NavMesh::Polygons() const {
+    return {};
 }
 
 bool NavMesh::SamplePosition(const glm::vec3& position, float maxDistance, glm::vec3& out) {

@@ -42,7 +42,7 @@ bool Finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-struct Corners {
+struct WayAhead {
     float v[kMaxCorners * 3];
     int n = 0;
     bool end = false;
@@ -50,8 +50,8 @@ struct Corners {
     glm::vec3 at(int i) const { return {v[i * 3], v[i * 3 + 1], v[i * 3 + 2]}; }
 };
 
-Corners FindCorners(const dtPathCorridor& c) {
-    Corners k;
+WayAhead FindCorners(const dtPathCorridor& c) {
+    WayAhead k;
     int end = 0;
     k.n = bw_nav_corridor_corners(c.id, k.v, kMaxCorners, &end, &k.pos.x, &k.target.x);
     k.end = end != 0;
@@ -142,7 +142,7 @@ bool NavMeshAgent::Warp(const glm::vec3& position) {
 }
 
 float NavMeshAgent::Remaining() {
-    Corners k = FindCorners(*corridor_);
+    WayAhead k = FindCorners(*corridor_);
     glm::vec3 at = k.pos;
     if (k.n == 0) return glm::distance(at, k.target);
     float sum = 0.0f;
@@ -196,7 +196,7 @@ void NavMeshAgent::Update() {
     const glm::vec3 start = FindCorners(*corridor_).pos;
     // Along the corners, turning as many as this frame's distance reaches.
     for (int guard = 0; guard < kMaxCorners && left > 1e-6f; ++guard) {
-        Corners k = FindCorners(*corridor_);
+        WayAhead k = FindCorners(*corridor_);
         if (k.n == 0) break;
         glm::vec3 at = k.pos;
         glm::vec3 corner = k.at(0);

@@ -47,15 +47,17 @@ void WebPlatform::Present() {
     last_ = now;
 }
 
+// clang-format off
 bool WebPlatform::OpenUrl(const std::string& url) {
-    // A new tab, never this page: the game goes on behind it.
-    return EM_ASM_INT(
-               {
-                   var w = window.open(UTF8ToString($0), '_blank', 'noopener');
-                   return w != = null ? 1 : 0;
-               },
-               url.c_str()) != 0;
+    // A new tab, never this page: the game goes on behind it, and the tab cannot reach it.
+    return EM_ASM_INT({
+        var w = window.open(UTF8ToString($0), '_blank');
+        if (!w) return 0;
+        w.opener = null;
+        return 1;
+    }, url.c_str()) != 0;
 }
+// clang-format on
 
 void WebPlatform::RunLoop(std::function<bool()> frame, std::function<void()> done) {
     web::RunFrames([frame = std::move(frame)](double) { return frame(); }, std::move(done));
