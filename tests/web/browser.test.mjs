@@ -86,7 +86,9 @@ test('level 0 played to its complete panel by touch alone', { timeout: 5 * 60 * 
     await after('Gameplay', 1);
     await tapControl(page, fingers, 'UIManager.ControlsActive', { seconds: 40 });
     // The page hidden mid-level (another tab, the phone's home screen): the pause panel is
-    // there when it comes back, and its resume button plays on.
+    // there when it comes back, and its resume button plays on. Hidden once the teacher is at
+    // the controls (over the opening cut scene nothing pauses).
+    for (let i = 0; i < 100 && !(await locate(page, 'joystick')); ++i) await new Promise((r) => setTimeout(r, 200));
     await page.evaluate(() => {
       Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
       document.dispatchEvent(new Event('visibilitychange'));
@@ -94,8 +96,13 @@ test('level 0 played to its complete panel by touch alone', { timeout: 5 * 60 * 
       document.dispatchEvent(new Event('visibilitychange'));
     });
     await web.waitForTrace(page, (t) => t.some((e) => e.ev === 'active' && /PausePanel$/.test(e.object) && e.value === true), 10, 'the pause panel');
-    await tapControl(page, fingers, 'UIManager.Resume_btn', { seconds: 5 });
-    await web.waitForTrace(page, (t) => t.some((e) => e.ev === 'active' && /PausePanel$/.test(e.object) && e.value === false), 10, 'the pause panel closed');
+    // Tapped again if the first tap came while the panel was still coming up, as a player would.
+    const closed = (t) => t.some((e) => e.ev === 'active' && /PausePanel$/.test(e.object) && e.value === false);
+    for (let tries = 0; tries < 5 && !closed(await web.trace(page)); ++tries) {
+      await tapControl(page, fingers, 'UIManager.Resume_btn', { seconds: 5 });
+      await new Promise((r) => setTimeout(r, 1500));
+    }
+    await web.waitForTrace(page, closed, 5, 'the pause panel closed');
     // To the bag, and its button pressed while the joystick is still held: two fingers at once.
     await walk(page, fingers, '/Player', '/Levels/Level0/Tasks/Bag', { keepHolding: true });
     await tapControl(page, fingers, 'UIManager.InteractBtn', { seconds: 5 });
