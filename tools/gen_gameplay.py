@@ -342,7 +342,8 @@ def world():
             deco("Head", (0, 4.05, 0), (0.5, 0.2, 0.5), "#fff3b0", unlit=True)]))
     return obj("World", comps=[{"type": "NavMeshSurface", "agentRadius": 0.35,
                                 "agentHeight": 1.8, "agentMaxClimb": 0.35, "cellSize": 0.25,
-                                "cellHeight": 0.1, "layerMask": ["Ground", "Wall"]}],
+                                "cellHeight": 0.1, "layerMask": ["Ground", "Wall"],
+                                "bakedFile": "navmesh/Gameplay.navmesh"}],
                children=w)
 
 
@@ -1310,3 +1311,14 @@ mode_levels = gameplay["components"][0]["GameModes"][0]["GameLevels"]
 with open(LEVELS_OUT, "w") as f:
     f.write(dump(level_selection(selection, len(mode_levels))) + "\n")
 print("wrote", LEVELS_OUT)
+
+# The navigation mesh is baked from the scene just written, by the game's own builder.
+if len(sys.argv) <= 1:
+    import glob
+    import os
+    import subprocess
+    bakers = sorted(glob.glob("build/*/bellwood_bake_navmesh"), key=os.path.getmtime)
+    if bakers:
+        subprocess.run([bakers[-1], "Gameplay"], check=True)
+    else:
+        print("the baked navigation mesh is out of date: build and run bellwood_bake_navmesh")
