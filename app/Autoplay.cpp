@@ -89,7 +89,7 @@ int Number(const std::string& text) {
 }  // namespace
 
 Autoplay::Autoplay(bw::Engine& engine, FILE* out)
-    : engine_(engine), out_(out), loads_(std::make_shared<int>(0)) {
+    : engine_(engine), out_(out), metrics_(engine), loads_(std::make_shared<int>(0)) {
     // The hook only bumps a shared counter, so it is harmless if it outlives this player.
     std::shared_ptr<int> loads = loads_;
     engine.AddHook(bw::Phase::SceneLoaded, [loads] { ++*loads; });
@@ -97,6 +97,7 @@ Autoplay::Autoplay(bw::Engine& engine, FILE* out)
 
 Autoplay::~Autoplay() {
     if (finished_) return;
+    metrics_.Print(out_);
     std::fprintf(out_, "%d/%d levels completed\n", completed(), kLevels);
     std::fflush(out_);
 }
@@ -118,6 +119,7 @@ void Autoplay::Finish(const std::string& why) {
     failure_ = why;
     WalkTo::Of(engine_).Stop();
     if (!why.empty()) bw::Log::Error("autoplay: " + why);
+    metrics_.Print(out_);
     std::fprintf(out_, "%d/%d levels completed\n", completed(), kLevels);
     std::fflush(out_);
     engine_.RequestQuit();

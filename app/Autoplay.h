@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PlayMetrics.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 
@@ -51,6 +52,7 @@ public:
     bool finished() const { return finished_; }
     int completed() const { return static_cast<int>(results_.size()); }
     const std::vector<Result>& results() const { return results_; }
+    const PlayMetrics& metrics() const { return metrics_; }
     // Why the run ended early (empty when it didn't).
     const std::string& failure() const { return failure_; }
 
@@ -79,6 +81,7 @@ private:
 
     bw::Engine& engine_;
     FILE* out_;
+    PlayMetrics metrics_;
     std::vector<Result> results_;
     bool finished_ = false;
     std::string failure_;

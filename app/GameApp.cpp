@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "app/AdViews.h"
 #include "app/Autoplay.h"
 #include "app/WalkTo.h"
 #include "app/WindowRunner.h"
@@ -91,6 +92,7 @@ bool GameApp::Prepare(std::string& error) {
     });
     engine_->Service<bw::InputService>();
     engine_->Service<bw::UIService>();
+    AdViews::Install(*engine_);
     ScenarioPlayer::SetWalkToHandler(&WalkTo::ScenarioStep);
     if (options_.autoplay) Autoplay::Install(*this);
     for (auto& step : StartSteps())

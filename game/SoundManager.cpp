@@ -52,4 +52,23 @@ void SoundManager::StarsFinish() {
     PlayOn(*Music, kStars);
 }
 
+void SoundManager::Feedback(Cue cue) {
+    static constexpr const char* kNames[] = {"PickUpClip", "CoinClip", "CorrectClip", "WrongClip",
+                                             "DoorClip"};
+    const std::shared_ptr<bw::AudioClip>* clips[] = {&PickUpClip, &CoinClip, &CorrectClip,
+                                                     &WrongClip, &DoorClip};
+    const int i = static_cast<int>(cue);
+    if (!*clips[i]) {
+        if (!reportedMissingCue_[i])
+            bw::Log::Error(std::string("SoundManager has no ") + kNames[i] + "; playing nothing");
+        reportedMissingCue_[i] = true;
+        return;
+    }
+    Music->PlayOneShot(*clips[i]);
+}
+
+void SoundManager::Play(Cue cue) {
+    if (SoundManager* s = instance.get()) s->Feedback(cue);
+}
+
 BW_REGISTER_COMPONENT(SoundManager)

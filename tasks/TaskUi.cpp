@@ -60,6 +60,7 @@ void TaskUi::Click() {
 
 void TaskUi::PutInHand(bw::SceneObject& item, bw::SceneObject& hand) {
     item.SetParent(&hand, true);
+    SoundManager::Play(SoundManager::Cue::PickUp);
 }
 
 void TaskUi::MoveToHand(const bw::Ref<bw::SceneObject>& item, bw::SceneObject& hand,
