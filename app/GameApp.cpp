@@ -2,6 +2,7 @@
 
 #include "app/AdViews.h"
 #include "app/Autoplay.h"
+#include "app/PlayMetrics.h"
 #include "app/WalkTo.h"
 #include "app/WindowRunner.h"
 
@@ -84,6 +85,7 @@ bool GameApp::Prepare(std::string& error) {
                                                       : primaryads::AppState::Foreground);
     });
     if (scenario_) AddFrameDriver([this] { scenario_->Tick(); });
+    if (scenario_) metrics_ = std::make_unique<PlayMetrics>(*engine_);
     // Drivers first, then the input service's own frame start, so a key pressed by a driver
     // counts in the same frame. Drivers may be added later (start steps), hence the index.
     engine_->AddHook(bw::Phase::Input, [this] {
@@ -122,6 +124,7 @@ int GameApp::Run() {
     } else if (WindowRunner::Run(*this, [] { return g_signalled.load(); }) != 0) {
         return 1;  // no window or no GL; the reason is printed
     }
+    if (metrics_) metrics_->Log();
     engine_->RunQuitCallbacks();
     return exitStatus_;
 }

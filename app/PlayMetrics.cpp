@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
@@ -111,15 +112,27 @@ std::vector<std::string> PlayMetrics::ControlsUnderAds() {
     return out;
 }
 
-void PlayMetrics::Print(FILE* out) const {
+std::vector<std::string> PlayMetrics::Lines() const {
     const Figures& f = *figures_;
-    std::fprintf(out, "camera: teacher hidden in %.2f%% of %d gameplay frames, longest %.2f s\n",
-                 f.blockedShare() * 100.0, f.gameplayFrames, f.longestBlocked);
+    char camera[160];
+    std::snprintf(camera, sizeof camera,
+                  "camera: teacher hidden in %.2f%% of %d gameplay frames, longest %.2f s",
+                  f.blockedShare() * 100.0, f.gameplayFrames, f.longestBlocked);
     std::string names;
     for (const auto& n : f.overlapped)
         names += (names.empty() ? " (" : ", ") + n;
     if (!names.empty()) names += ")";
-    std::fprintf(out, "ads: %d overlaps with live controls in %d frames%s\n", f.overlaps,
-                 f.overlapFrames, names.c_str());
+    return {camera, "ads: " + std::to_string(f.overlaps) + " overlaps with live controls in " +
+                        std::to_string(f.overlapFrames) + " frames" + names};
+}
+
+void PlayMetrics::Print(FILE* out) const {
+    for (const auto& line : Lines())
+        std::fprintf(out, "%s\n", line.c_str());
     std::fflush(out);
+}
+
+void PlayMetrics::Log() const {
+    for (const auto& line : Lines())
+        bw::Log::Info(line);
 }

@@ -31,7 +31,10 @@ public:
 
     const Figures& figures() const { return *figures_; }
     // Two lines: "camera: ..." and "ads: ...".
+    std::vector<std::string> Lines() const;
     void Print(FILE* out) const;
+    // The same lines to the log (scripted runs, whose standard output may carry the trace).
+    void Log() const;
 
     // This frame's two measures, as the hook takes them.
     static bool TeacherHidden();

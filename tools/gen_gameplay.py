@@ -256,9 +256,13 @@ def binding(call, target="/UIManager", arg=None):
     return b
 
 
+# Ad views sit over the screen; controls and panels step out from under them.
+KEEP_CLEAR = {"type": "UIKeepClear"}
+
+
 def button(name, label, call=None, pos=(0, 0), size=(300, 96), sprite="ui/button_green.png",
            amin=(0.5, 0.5), arg=None, font=36, active=None, key=None, target="/UIManager"):
-    comps = [rt(size, pos, amin), image(sprite), {"type": "UIButton"}]
+    comps = [rt(size, pos, amin), image(sprite), {"type": "UIButton"}, KEEP_CLEAR]
     if call:
         comps[2]["onClick"] = [binding(call, target, arg)]
     if key:
@@ -274,7 +278,7 @@ def button(name, label, call=None, pos=(0, 0), size=(300, 96), sprite="ui/button
 
 def icon_button(name, sprite, call=None, pos=(0, 0), size=(110, 110), amin=(0.5, 0.5), arg=None,
                 key=None, target="/UIManager"):
-    comps = [rt(size, pos, amin), image(sprite), {"type": "UIButton"}]
+    comps = [rt(size, pos, amin), image(sprite), {"type": "UIButton"}, KEEP_CLEAR]
     if call:
         comps[2]["onClick"] = [binding(call, target, arg)]
     if key:
@@ -301,7 +305,9 @@ def panel(name, title, children, frame=(820, 540), active=False, dim="#0b1a2ecc"
                         children=[obj("Label", comps=[stretch((-40, -20)),
                                                       text(title, 38, bold=True)])]))
     kids += children
-    return obj(name, active=active, comps=[stretch(), image(color=dim)], children=kids)
+    return obj(name, active=active, comps=[stretch(), image(color=dim),
+                                           {"type": "UIKeepClear", "content": True}],
+               children=kids)
 
 
 # ----------------------------------------------------------------- the world
@@ -537,17 +543,17 @@ def controller_panel():
             image(color="#ffffff00"), {"type": "TouchLookArea", "sensitivity": 0.15}]),
         obj("Joystick", comps=[
             rt((240, 240), (170, 170), (0, 0)), image("ui/joystick_base.png"),
-            {"type": "VirtualJoystick", "knob": "./Knob#RectTransform"}], children=[
+            {"type": "VirtualJoystick", "knob": "./Knob#RectTransform"}, KEEP_CLEAR], children=[
             obj("Knob", comps=[rt((110, 110)), image("ui/joystick_knob.png", raycast=False)])]),
         obj("RunButton", comps=[
             rt((130, 130), (-300, 150), (1, 0)), image("ui/btn_run.png"),
             {"type": "UIButton",
              "onPointerDown": [binding("TPPController.OnPointerDown_Run", "/Player")],
              "onPointerUp": [binding("TPPController.OnPointerUp_Run", "/Player")]},
-            {"type": "KeyboardShortcut", "key": "Shift", "hold": True}]),
+            {"type": "KeyboardShortcut", "key": "Shift", "hold": True}, KEEP_CLEAR]),
         obj("JumpButton", comps=[
             rt((130, 130), (-140, 260), (1, 0)), image("ui/btn_jump.png"), {"type": "UIButton"},
-            {"type": "VirtualKey", "key": "Space"}]),
+            {"type": "VirtualKey", "key": "Space"}, KEEP_CLEAR]),
     ])
 
 
@@ -609,7 +615,7 @@ def ui_canvas():
         controller_panel(),
         obj("InteractBtn", active=False, comps=[
             rt((150, 150), (-300, 330), (1, 0)), image("ui/icon_bag.png"), {"type": "UIButton"},
-            {"type": "KeyboardShortcut", "key": "E"}]),
+            {"type": "KeyboardShortcut", "key": "E"}, KEEP_CLEAR]),
         panel("ObjectivePanel", "Objective", [
             obj("Text", comps=[rt((700, 260), (0, 40)),
                                text("", 36, color="#1d2b3a", bold=True)]),
@@ -646,12 +652,11 @@ def ui_canvas():
             label("CoinsLabel", "Coins", (-140, -20), (260, 60), 34, color="#1d2b3a", bold=True),
             obj("Coins", comps=[rt((260, 60), (140, -20)),
                                 text("0", 40, color="#c47f00", bold=True)]),
-            # Left of centre: the large banner of this moment takes the bottom-right corner.
-            button("Home", "HOME", "UIManager.Home_btn", (-310, -170), (180, 90),
+            button("Home", "HOME", "UIManager.Home_btn", (-220, -170), (180, 90),
                    sprite="ui/button_blue.png", font=32),
-            button("Restart", "AGAIN", "UIManager.Restart_btn", (-110, -170), (180, 90),
+            button("Restart", "AGAIN", "UIManager.Restart_btn", (0, -170), (180, 90),
                    sprite="ui/button_orange.png", font=32),
-            button("Next", "NEXT", "UIManager.Next_btn", (90, -170), (180, 90), key="Enter",
+            button("Next", "NEXT", "UIManager.Next_btn", (220, -170), (180, 90), key="Enter",
                    font=32),
         ]),
     ]
@@ -809,7 +814,8 @@ class Level:
         """A target marker with an on-screen icon and the distance to it."""
         c = f"{self.root}/Canvas/Target"
         self.canvas.append(obj("Target", comps=[rt((90, 90), (0, 0), (0, 0)),
-                                                image("ui/target_indicator.png", raycast=False)],
+                                                image("ui/target_indicator.png", raycast=False),
+                                                KEEP_CLEAR],
                                children=[obj("Distance", comps=[
                                    rt((160, 40), (0, -62)), text("", 28, bold=True,
                                                                  color="#ffe27a")])]))
@@ -869,7 +875,7 @@ def subtitles(root, lines, speed=0.05, pause=0.8):
     return obj("Subtitles", layer=5, comps=[
         {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
          "sortingOrder": 3}], children=[obj("Panel", comps=[
-            rt((1000, 120), (0, 60), (0.5, 0), pivot=(0.5, 0)), image(color="#000000aa"),
+            rt((1000, 120), (0, 60), (0.5, 0), pivot=(0.5, 0)), image(color="#000000aa"), KEEP_CLEAR,
             {"type": "Dialoges", "CharImages": [f"{p}/Clock"] * len(lines), "DiaString": lines,
              "textdata": f"{p}/Line#UIText", "Speed": speed, "TimeForEachDialoge": pause}],
             children=[pic("Clock", "ui/star.png", (60, 0), (70, 70), amin=(0, 0.5),

@@ -1,8 +1,19 @@
 #include "engine/ui/UICovers.h"
 
+#include "engine/ui/UIKeepClear.h"
 #include "engine/ui/UIService.h"
 
 namespace bw {
+
+UICovers::UICovers(Engine& engine) {
+    Engine* e = &engine;
+    engine.AddHook(Phase::Render, [e] {
+        UICovers* self = e->FindService<UICovers>();
+        if (!self || !self->source_) return;
+        for (UIKeepClear* k : e->FindObjectsOfType<UIKeepClear>())
+            if (k->isActiveAndEnabled()) k->Layout();
+    });
+}
 
 std::vector<UIRect> UICovers::Current(glm::vec2 screen) const {
     return source_ ? source_(screen) : std::vector<UIRect>{};

@@ -14,7 +14,9 @@ class UICovers : public EngineService {
 public:
     using Source = std::function<std::vector<UIRect>(glm::vec2 screen)>;
 
-    explicit UICovers(Engine&) {}
+    // Lays out every shown UIKeepClear once more just before each frame is drawn, so covers
+    // that came up late in the frame are already dodged.
+    explicit UICovers(Engine& engine);
 
     void SetSource(Source source) { source_ = std::move(source); }
     std::vector<UIRect> Current(glm::vec2 screen) const;
