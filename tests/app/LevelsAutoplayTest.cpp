@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ TEST(LevelsAutoplayTest, TheBuiltInPlayerCompletesEveryLevelAndEachIsSaved) {
     testsupport::RunDir dir;
     // The whole day is about 450 s of game time; the cap only keeps a broken run from hanging.
     // Its trace is long: only the panel and save events are read.
-    testsupport::Played run = dir.Play(2000, {"--autoplay"}, {}, {"active", "prefs"});
+    testsupport::Played run = dir.Play(2000, {"--autoplay"}, {}, {"active", "prefs", "sound"});
     std::vector<std::string> out = testsupport::Lines(run.out);
     const std::string& printed = run.out;
     EXPECT_EQ(run.status, 0) << printed;
@@ -70,6 +71,14 @@ TEST(LevelsAutoplayTest, TheBuiltInPlayerCompletesEveryLevelAndEachIsSaved) {
         }
     }
     EXPECT_EQ(shown, 15);
+
+    // The day's feedback sounds, on the source the menu's slider sets for clicks.
+    std::set<std::string> cues;
+    for (const auto& e : run.events)
+        if (e.value("ev", "") == "sound" && e.value("source", "") == "/SoundManager/Music")
+            cues.insert(e.value("clip", ""));
+    for (const char* clip : {"pickup.wav", "coin.wav", "correct.wav", "door.wav"})
+        EXPECT_EQ(cues.count(clip), 1u) << clip;
     EXPECT_EQ(saved, 15);
 }
 
