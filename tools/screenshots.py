@@ -116,7 +116,7 @@ def run(binary, name, spec, out, size):
         with open(ads, "w") as f:
             json.dump(ADS, f)
         last = max(t for t, _ in spec["shots"]) + 0.5
-        cmd = ["xvfb-run", "-a", "-s", f"-screen 0 {size}x24", binary, "--data-dir", data,
+        cmd = ["xvfb-run", "-a", "-s", f"-screen 0 {size}x24", binary, "--size", size, "--data-dir", data,
                "--ads", ads, "--script", script, "--seconds", str(last)]
         for t, shot in spec["shots"]:
             cmd += ["--screenshot", f"{t}:{os.path.join(out, shot + '.png')}"]
