@@ -661,13 +661,15 @@ def ui_canvas():
         ]),
     ]
     return obj("Canvas", layer=5, comps=[
-        {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}],
+        {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+         "screenMatchMode": "Expand"}],
         children=children)
 
 
 def cars_canvas():
     return obj("CarsCanvas", layer=5, active=False, comps=[
         {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+         "screenMatchMode": "Expand",
          "sortingOrder": 1}], children=[
         obj("CarControllerPanel", active=False, comps=[stretch()], children=[
             obj("Steering", comps=[
@@ -831,7 +833,8 @@ class Level:
         if self.canvas:
             kids.append(obj("Canvas", layer=5, comps=[
                 {"type": "Canvas", "referenceResolution": [1280, 720],
-                 "matchWidthOrHeight": 0.5, "sortingOrder": 2}], children=self.canvas))
+                 "matchWidthOrHeight": 0.5, "screenMatchMode": "Expand",
+                 "sortingOrder": 2}], children=self.canvas))
         comp = {"type": self.script}
         comp.update(self.script_fields)
         return obj(f"Level{self.index}", active=False, comps=[comp], children=kids)
@@ -874,8 +877,10 @@ def subtitles(root, lines, speed=0.05, pause=0.8):
     p = f"{root}/Subtitles/Panel"
     return obj("Subtitles", layer=5, comps=[
         {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+         "screenMatchMode": "Expand",
          "sortingOrder": 3}], children=[obj("Panel", comps=[
-            rt((1000, 120), (0, 60), (0.5, 0), pivot=(0.5, 0)), image(color="#000000aa"), KEEP_CLEAR,
+            rt((1000, 120), (0, 60), (0.5, 0), pivot=(0.5, 0)), image(color="#000000aa"),
+            KEEP_CLEAR,
             {"type": "Dialoges", "CharImages": [f"{p}/Clock"] * len(lines), "DiaString": lines,
              "textdata": f"{p}/Line#UIText", "Speed": speed, "TimeForEachDialoge": pause}],
             children=[pic("Clock", "ui/star.png", (60, 0), (70, 70), amin=(0, 0.5),
