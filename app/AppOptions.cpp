@@ -85,6 +85,10 @@ int ParseCommandLine(int argc, char** argv, AppOptions& out) {
     app.add_option("--screenshot", shots,
                    "Window runs: save a screenshot when the game clock reaches T (repeatable)")
         ->type_name("T:FILE.png");
+    app.add_option("--assets-dir", out.assetsDir,
+                   "Where the game's assets are (default: beside the installed game, else the "
+                   "source tree)")
+        ->check(CLI::ExistingDirectory);
     app.add_option("--scenes-dir", out.scenesDir, "Load scene files from this folder (development)")
         ->check(CLI::ExistingDirectory)
         ->group("Development");

@@ -15,6 +15,7 @@ struct AppOptions {
     std::string adsFile;
     std::string traceFile;
     std::string scriptFile;
+    std::string assetsDir;  // the asset root; empty: found from where the executable is
     std::string scenesDir;  // overrides for tests and tools
     std::string bootScene = "Boot";
     struct Shot {

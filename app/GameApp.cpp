@@ -12,10 +12,13 @@
 #include <filesystem>
 
 #include "engine/core/Application.h"
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/input/InputService.h"
+#include "engine/platform/MainLoop.h"
+#include "engine/platform/null/NullPlatform.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/UIService.h"
@@ -32,11 +35,6 @@ void OnSignal(int) {
     g_signalled.store(true);
 }
 
-std::vector<GameApp::StartStep>& StartSteps() {
-    static std::vector<GameApp::StartStep> steps;
-    return steps;
-}
-
 }  // namespace
 
 GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
@@ -47,9 +45,6 @@ GameApp::~GameApp() {
     bw::Trace::Close();
 }
 
-void GameApp::AddStartStep(StartStep step) {
-    StartSteps().push_back(std::move(step));
-}
 void GameApp::AddFrameDriver(std::function<void()> driver) {
     drivers_.push_back(std::move(driver));
 }
@@ -66,6 +61,7 @@ bool GameApp::Prepare(std::string& error) {
     if (!options_.traceFile.empty() && !bw::Trace::Open(options_.traceFile, error)) return false;
     engine_ = std::make_unique<bw::Engine>();
     bw::Application::SetHeadless(options_.headless);
+    if (!options_.assetsDir.empty()) bw::AssetPaths::Get().SetRoot(options_.assetsDir);
     if (!options_.scenesDir.empty())
         bw::SceneLoader::SetDirectories(options_.scenesDir, options_.scenesDir + "/../prefabs");
     bw::SceneLoader::Install(*engine_);
@@ -97,8 +93,6 @@ bool GameApp::Prepare(std::string& error) {
     AdViews::Install(*engine_);
     ScenarioPlayer::SetWalkToHandler(&WalkTo::ScenarioStep);
     if (options_.autoplay) Autoplay::Install(*this);
-    for (auto& step : StartSteps())
-        if (!step(*this, error)) return false;
     return true;
 }
 
@@ -120,20 +114,17 @@ int GameApp::Run() {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     if (options_.headless) {
-        Loop();
+        bw::NullPlatform platform(options_.fps);
+        std::string error;
+        platform.Open(*engine_, error);
+        bw::MainLoop loop(*engine_, platform,
+                          {options_.seconds, [] { return g_signalled.load(); }});
+        loop.Run();
+        platform.Close();
     } else if (WindowRunner::Run(*this, [] { return g_signalled.load(); }) != 0) {
         return 1;  // no window or no GL; the reason is printed
     }
     if (metrics_) metrics_->Log();
     engine_->RunQuitCallbacks();
     return exitStatus_;
-}
-
-void GameApp::Loop() {
-    const double dt = 1.0 / options_.fps;
-    while (true) {
-        if (g_signalled.load() || engine_->quitRequested()) break;
-        if (options_.seconds >= 0 && engine_->unscaledTime() + 1e-9 >= options_.seconds) break;
-        engine_->Frame(dt);
-    }
 }

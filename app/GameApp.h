@@ -25,10 +25,6 @@ public:
     // Returns -1 when ready, else the exit status Run would return.
     int Start();
 
-    // Extra start-up work (game layers register here: ad behaviour, scenario, autoplay...).
-    // A step returns false with a message to refuse the start with exit status 2.
-    using StartStep = std::function<bool(GameApp&, std::string& error)>;
-    static void AddStartStep(StartStep step);
     // Work run once per frame from the input phase (scenario player, autoplay).
     void AddFrameDriver(std::function<void()> driver);
     // The status Run returns unless something fails (autoplay sets it from its result).
@@ -39,7 +35,6 @@ public:
 
 private:
     bool Prepare(std::string& error);
-    void Loop();
 
     AppOptions options_;
     std::unique_ptr<bw::Engine> engine_;

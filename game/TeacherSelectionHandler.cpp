@@ -7,10 +7,6 @@
 
 namespace {
 
-void Click() {
-    if (auto* s = SoundManager::instance.get()) s->MusicHandler();
-}
-
 GameData& Data() {
     return bw::Deref(GameManager::instance->GData.get());
 }
@@ -92,7 +88,7 @@ void TeacherSelectionHandler::checkdata() {
 }
 
 void TeacherSelectionHandler::Browse(int step) {
-    Click();
+    SoundManager::Click();
     if (TeacherData.empty()) return;
     const int n = static_cast<int>(TeacherData.size());
     TeacherData[static_cast<size_t>(Index)].Players->SetActive(false);
@@ -114,7 +110,7 @@ void TeacherSelectionHandler::Selected() {
 }
 
 void TeacherSelectionHandler::SelectTeacher(int index) {
-    Click();
+    SoundManager::Click();
     GameManager& gm = *GameManager::instance;
     gm.TeacherSelected = index;
     gm.ToLevelSelection = true;
@@ -124,11 +120,11 @@ void TeacherSelectionHandler::SelectTeacher(int index) {
 void TeacherSelectionHandler::Buy() {
     if (bw::UIText* m = BuyMessage.get()) m->SetText("");
     BuyPanel->SetActive(true);
-    Click();
+    SoundManager::Click();
 }
 
 void TeacherSelectionHandler::BuyItem() {
-    Click();
+    SoundManager::Click();
     if (TeacherData.empty()) return;
     GameData& data = Data();
     const int price = TeacherData[static_cast<size_t>(Index)].Price;
@@ -150,7 +146,7 @@ void TeacherSelectionHandler::BuyItem() {
 }
 
 void TeacherSelectionHandler::NotBuyItem() {
-    Click();
+    SoundManager::Click();
     BuyPanel->SetActive(false);
     BUY_BTN->SetActive(true);
 }
@@ -162,7 +158,7 @@ void TeacherSelectionHandler::Unlock1() {
 }
 
 void TeacherSelectionHandler::Back() {
-    Click();
+    SoundManager::Click();
     GameManager::instance->ChangeScene("ModeSelection");
 }
 

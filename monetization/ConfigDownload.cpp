@@ -20,10 +20,6 @@ void ConfigDownload::Fetch(const std::string& url,
     });
 }
 
-bool ConfigDownload::busy() const {
-    return client_ && client_->Busy();
-}
-
 void ConfigDownload::SetOptions(const bw::HttpClient::Options& options) {
     options_ = options;
     if (client_) client_->SetOptions(options);

@@ -21,9 +21,6 @@ public:
     // any way (error status included).
     void Fetch(const std::string& url, std::function<void(const std::string& body)> done);
 
-    // A fetch is in flight.
-    bool busy() const;
-
     // Client settings for the fetch (tests shorten the time-outs).
     void SetOptions(const bw::HttpClient::Options& options);
 

@@ -208,8 +208,6 @@ int ConfigErrorLines() {
 
 class NetworkFaultTest : public ::testing::Test {
 protected:
-    void TearDown() override { ServerIntegrationManager::ClearUrlOverride(); }
-
     testsupport::QuietLog quiet_{testsupport::QuietLog::kCaptureTrace};
 
     struct Outcome {

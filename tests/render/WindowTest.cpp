@@ -99,18 +99,15 @@ struct WindowTest : ::testing::Test {
         fs::create_directories(dir);
     }
     void TearDown() override {
-        bw::SceneLoader::SetDirectories(BELLWOOD_SOURCE_DIR "/assets/scenes",
-                                        BELLWOOD_SOURCE_DIR "/assets/prefabs");
-        bw::SceneLoader::ClearCache();
         // BELLWOOD_KEEP_SHOTS keeps the pictures for a person to look at.
         if (!dir.empty() && !std::getenv("BELLWOOD_KEEP_SHOTS")) fs::remove_all(dir);
     }
 };
 
 TEST_F(WindowTest, DrawsTheUiAndATapAtAButtonReachesItsHandler) {
+    bw::Engine engine;
     bw::SceneLoader::SetDirectories(BELLWOOD_TEST_DIR "/render/scenes",
                                     BELLWOOD_SOURCE_DIR "/assets/prefabs");
-    bw::Engine engine;
     bw::SceneLoader::Install(engine);
     std::string error;
     ASSERT_TRUE(engine.LoadSceneNow("WindowFixture", &error)) << error;
@@ -160,9 +157,9 @@ TEST_F(WindowTest, FullScreenAdsCoverTheGameUntilClosedAndARewardedOneEndsWithIt
         error))
         << error;
     sdksim::AdsBehaviour::Install(fast);
+    bw::Engine engine;
     bw::SceneLoader::SetDirectories(BELLWOOD_TEST_DIR "/render/scenes",
                                     BELLWOOD_SOURCE_DIR "/assets/prefabs");
-    bw::Engine engine;
     bw::SceneLoader::Install(engine);
     ASSERT_TRUE(engine.LoadSceneNow("WindowFixture", &error)) << error;
     auto* probe = engine.FindObjectOfType<uitest::UiProbe>();
