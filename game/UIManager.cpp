@@ -150,12 +150,8 @@ void UIManager::Quiz(int index) {
 }
 
 void UIManager::ButtonredWrong(int iindex) {
-<<<<<<< HEAD
-    Click();
-    SoundManager::Play(SoundManager::Cue::Wrong);
-=======
     SoundManager::Click();
->>>>>>> main
+    SoundManager::Play(SoundManager::Cue::Wrong);
     if (auto* button = DesignerArray::At(ButtonRed, iindex, "UIManager.ButtonRed"))
         bw::Deref((*button)->GetComponent<bw::UIImage>()).SetColor({1.0f, 0.0f, 0.0f, 1.0f});
 }
