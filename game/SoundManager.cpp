@@ -57,18 +57,10 @@ void SoundManager::StarsFinish() {
 }
 
 void SoundManager::Feedback(Cue cue) {
-    static constexpr const char* kNames[] = {"PickUpClip", "CoinClip", "CorrectClip", "WrongClip",
-                                             "DoorClip"};
     const std::shared_ptr<bw::AudioClip>* clips[] = {&PickUpClip, &CoinClip, &CorrectClip,
-                                                     &WrongClip, &DoorClip};
-    const int i = static_cast<int>(cue);
-    if (!*clips[i]) {
-        if (!reportedMissingCue_[i])
-            bw::Log::Error(std::string("SoundManager has no ") + kNames[i] + "; playing nothing");
-        reportedMissingCue_[i] = true;
-        return;
-    }
-    Music->PlayOneShot(*clips[i]);
+                                                      &WrongClip, &DoorClip};
+    // A cue is the scene's choice: one left out is simply not heard.
+    if (const auto& clip = *clips[static_cast<int>(cue)]) Music->PlayOneShot(clip);
 }
 
 void SoundManager::Play(Cue cue) {

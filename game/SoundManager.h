@@ -68,5 +68,4 @@ private:
     enum ClipSlot { kBG, kButtonClick, kLevelComplete, kStars, kClipSlots };
     void PlayOn(bw::AudioSource& source, ClipSlot slot);
     bool reportedMissing_[kClipSlots] = {};
-    bool reportedMissingCue_[5] = {};
 };

@@ -46,11 +46,12 @@ TEST_F(SoundManagerTest, FeedbackCuesPlayOnTheClickSourceWithoutCuttingTheClick)
     EXPECT_TRUE(music->isPlaying()) << "the click goes on under them";
     EXPECT_TRUE(SoundsOn("/SoundManager/GenericSound").empty());
 
-    // A cue the scene left out is silence and one error line.
+    // A cue the scene left out is not heard, and is no fault.
     sound->DoorClip = nullptr;
+    bw::Trace::ClearCaptured();
     SoundManager::Play(SoundManager::Cue::Door);
-    SoundManager::Play(SoundManager::Cue::Door);
-    EXPECT_EQ(ErrorLines(), 1);
+    EXPECT_TRUE(SoundsOn("/SoundManager/Music").empty());
+    EXPECT_EQ(ErrorLines(), 0);
 }
 
 TEST_F(SoundManagerTest, ASecondManagerRemovesItselfAndSoundsStayOnTheFirst) {
