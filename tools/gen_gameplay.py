@@ -799,11 +799,12 @@ class Level:
         (parent if parent is not None else self.tasks).append(o)
         return (parent_path or self.path("Tasks")) + "/" + name
 
-    def speech(self, name, speaker, lines, speed=0.04, pause=1.2, portrait="ui/speech_bubble.png"):
+    def speech(self, name, speaker, lines, speed=0.04, pause=1.2, portrait=None):
         """A speech panel on the level's canvas that types its lines and closes itself."""
         p = f"{self.root}/Canvas/{name}"
+        portrait = portrait or PORTRAITS.get(speaker, "ui/speech_bubble.png")
         self.canvas.append(obj(name, active=False, comps=[
-            rt((900, 170), (0, -40), (0.5, 1), pivot=(0.5, 1)), image("ui/panel.png"),
+            rt((900, 170), (0, -40), (0.5, 1), pivot=(0.5, 1)), image("ui/panel.png"), KEEP_CLEAR,
             {"type": "Dialoges", "CharImages": [f"{p}/Portrait"] * len(lines),
              "DiaString": lines, "textdata": f"{p}/Line#UIText", "Speed": speed,
              "TimeForEachDialoge": pause}], children=[
@@ -849,6 +850,12 @@ class Level:
 
 
 HAND = "/Player/Hand"
+
+# Who speaks in the dialogue boxes, by the name the box shows.
+PORTRAITS = {"Cook": "ui/portrait_cook.png", "Student": "ui/portrait_student.png",
+             "Duty teacher": "ui/portrait_duty_teacher.png",
+             "Students": "ui/portrait_students.png",
+             "Head teacher": "ui/portrait_head_teacher.png"}
 
 
 def carried(name, pos, size, color, shape=None):
