@@ -66,6 +66,23 @@ MENUS = {
         "shots": [(20.8, "teacher_for_sale"), (21.8, "buy_panel"), (23.0, "buy_short_of_coins")],
         "progress": {"levels": 3, "coins": 100},
     },
+    # The first level played through (walk to the bag, pick it up, out of the front door): the
+    # pick-up and the complete panel.
+    "level0_end": {
+        "steps": [
+            {"at": 10.5, "tap": "MainMenuHandler.Play_btn"},
+            {"at": 15.0, "tap": "ModeSelectionHandler.SelectMode", "arg": 0},
+            {"at": 19.6, "tap": "TeacherSelectionHandler.Selected"},
+            {"at": 24.1, "tap": "LevelSelectionHandler.Selected"},
+            {"at": 32.0, "tap": "UIManager.ControlsActive"},
+            {"at": 32.5, "walk_to": "/Levels/Level0/Tasks/Bag"},
+            {"at": 38.0, "tap": "UIManager.InteractBtn"},
+            {"at": 39.0, "walk_to": "/Levels/Level0/Finish"},
+        ],
+        "shots": [(37.5, "level0_interact"), (39.2, "level0_carrying"),
+                  (52.0, "level0_complete_a"), (58.0, "level0_complete_b")],
+        "progress": None,
+    },
 }
 
 
@@ -141,7 +158,7 @@ def main():
     ap.add_argument("--size", default="1280x720")
     ap.add_argument("--levels", default="0,2,4,8,9,11,14")
     ap.add_argument("--jobs", type=int, default=3)
-    ap.add_argument("--only", help="one shot set: menus, shop or levelN")
+    ap.add_argument("--only", help="one shot set: menus, shop, level0_end or levelN")
     a = ap.parse_args()
     if not shutil.which("xvfb-run"):
         sys.exit("screenshots: xvfb-run is needed (apt-get install xvfb)")
