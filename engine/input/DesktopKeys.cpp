@@ -10,6 +10,11 @@
 #include "engine/view/KeyboardShortcut.h"
 
 namespace bw {
+namespace {
+// Look axis while a turn key is held: with the orbit's 3 degrees per unit per frame, about a
+// third of a turn a second at 60 frames per second.
+constexpr float kTurnKeyLook = 0.6f;
+}  // namespace
 
 UIButton* DesktopKeys::ShortcutButton(const std::string& name, bool* hold) {
     if (!Engine::HasCurrent()) return nullptr;
@@ -75,6 +80,8 @@ void DesktopKeys::UpdateAxes() {
     auto& input = Engine::Current().Service<InputService>();
     input.SetAxis("Horizontal", h, kSource);
     input.SetAxis("Vertical", v, kSource);
+    // Q and E turn the view, as a drag or the right stick does.
+    input.SetAxis("Mouse X", (down("E", "E") - down("Q", "Q")) * kTurnKeyLook, kSource);
 }
 
 }  // namespace bw

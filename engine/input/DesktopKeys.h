@@ -10,9 +10,9 @@ namespace bw {
 class UIButton;
 
 // The keyboard of a desktop window: W A S D and the arrow keys drive "Horizontal" and
-// "Vertical", Space is the input key Space, and any key a visible button has a
-// KeyboardShortcut for uses that button instead (Escape taps the pause or back button, Shift
-// holds the run button). Key names as KeyboardShortcut spells them.
+// "Vertical", Q and E the look axis "Mouse X", Space is the input key Space, and any key a visible
+// button has a KeyboardShortcut for uses that button instead (Escape taps the pause or back button,
+// Shift holds the run button). Key names as KeyboardShortcut spells them.
 class DesktopKeys {
 public:
     static constexpr const char* kSource = "keyboard";
