@@ -71,7 +71,16 @@ int ParseCommandLine(int argc, char** argv, AppOptions& out) {
         ->check(CLI::Range(1, 1000));
     app.add_option("--data-dir", out.dataDir,
                    "Where the preferences store and the analytics log live (default "
-                   "$XDG_DATA_HOME/bellwood, else ~/.local/share/bellwood)");
+                   "$XDG_DATA_HOME/bellwood, else ~/.local/share/bellwood)")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                return text.empty() ? std::string("the data folder can't be an empty name")
+                                    : std::string();
+            },
+            "DIR"));
+    app.add_flag("--no-save", out.noSave,
+                 "Show the saved progress but save nothing in this run (also lets a second copy "
+                 "run beside one that uses the same data folder)");
     auto* url =
         app.add_option("--config-url", out.configUrl,
                        "The remote configuration address, instead of the boot scene's setting");

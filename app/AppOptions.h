@@ -10,6 +10,7 @@ struct AppOptions {
     double seconds = -1.0;           // quit at this game time; < 0: never
     int fps = 60;
     std::string dataDir;
+    bool noSave = false;  // read the saved progress, write nothing
     std::string configUrl;
     bool configUrlSet = false;
     std::string adsFile;

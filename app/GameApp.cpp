@@ -15,6 +15,7 @@
 #include "engine/core/AssetPaths.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Printable.h"
 #include "engine/core/Trace.h"
 #include "engine/input/InputService.h"
 #include "engine/platform/MainLoop.h"
@@ -22,6 +23,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/UIService.h"
+#include "monetization/ConfigDownload.h"
 #include "monetization/ServerIntegrationManager.h"
 #include "sdks/AdsBehaviour.h"
 #include "sdks/ads_primary/PrimaryAds.h"
@@ -71,8 +73,25 @@ bool GameApp::Prepare(std::string& error) {
     if (ec)
         bw::Log::Error("cannot create the data directory " + options_.dataDir + ": " +
                        ec.message() + "; progress is kept in memory only");
+    // One copy of the game per data folder: the one that quit last would save its stale
+    // progress over the other's. A run that saves nothing needs no lock and holds none.
+    std::string held;
+    if (!ec && !options_.noSave &&
+        dataLock_.Acquire(options_.dataDir, held) == bw::DataDirLock::Result::HeldElsewhere) {
+        error = "the game is already running with the data folder " + options_.dataDir + " (" +
+                held +
+                "); quit that copy first, or start this one with --no-save to play "
+                "without saving";
+        prepareStatus_ = 3;
+        return false;
+    }
+    bw::PreferencesStore::Options storeOptions;
+    if (options_.noSave) {
+        storeOptions.readOnly = true;
+        storeOptions.readOnlyReason = "saving is turned off for this run (--no-save)";
+    }
     // Opened even then: the store marks itself unwritable, so every save says it failed.
-    bw::PlayerPrefs::Get().store().Open(options_.dataDir + "/prefs.sqlite");
+    bw::PlayerPrefs::Get().store().Open(options_.dataDir + "/prefs.sqlite", storeOptions);
     analyticsdk::Analytics::SetDataDirectory(options_.dataDir);
     if (options_.configUrlSet) ServerIntegrationManager::SetUrlOverride(options_.configUrl);
     // The application's state reaches the primary ad network as well as the components.
@@ -101,8 +120,9 @@ int GameApp::Start() {
     if (options_.noDisplayFallback)
         std::fprintf(stderr, "bellwood: no display found: playing headless with --autoplay\n");
     if (!Prepare(error)) {
-        std::fprintf(stderr, "bellwood: %s\n", error.c_str());
-        return 2;
+        // The message may quote outside files (a scenario, the ads file): shown escaped.
+        std::fprintf(stderr, "bellwood: %s\n", bw::Printable(error).c_str());
+        return prepareStatus_;
     }
     // The loader logs why a boot scene can't be started.
     if (!engine_->LoadSceneNow(options_.bootScene, &error)) return 1;
@@ -117,8 +137,14 @@ int GameApp::Run() {
         bw::NullPlatform platform(options_.fps);
         std::string error;
         platform.Open(*engine_, error);
+        // The clock runs by the frame here, not by the wall: before each frame it waits for
+        // the configuration's answer rather than racing it.
+        auto& download = engine_->Service<ConfigDownload>();
         bw::MainLoop loop(*engine_, platform,
-                          {options_.seconds, [] { return g_signalled.load(); }});
+                          {options_.seconds, [&download] {
+                               download.WaitForAnswer([] { return g_signalled.load(); });
+                               return g_signalled.load();
+                           }});
         loop.Run();
         platform.Close();
     } else if (WindowRunner::Run(*this, [] { return g_signalled.load(); }) != 0) {
@@ -126,5 +152,10 @@ int GameApp::Run() {
     }
     if (metrics_) metrics_->Log();
     engine_->RunQuitCallbacks();
+    // A trace that lost lines would pass for a whole run: the run fails instead.
+    if (!options_.traceFile.empty() && !bw::Trace::Close()) {
+        std::fprintf(stderr, "bellwood: %s\n", bw::Trace::WriteError().c_str());
+        return exitStatus_ == 0 ? 1 : exitStatus_;
+    }
     return exitStatus_;
 }

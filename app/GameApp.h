@@ -7,6 +7,7 @@
 #include "app/AppOptions.h"
 #include "app/PlayMetrics.h"
 #include "app/ScenarioPlayer.h"
+#include "engine/storage/DataDirLock.h"
 
 namespace bw {
 class Engine;
@@ -19,7 +20,8 @@ public:
     explicit GameApp(AppOptions options);
     ~GameApp();
 
-    // The exit status: 0 normally, 1 when the boot scene can't be started, 2 for bad input.
+    // The exit status: 0 normally, 1 when the boot scene can't be started (or the trace could not
+    // be written whole), 2 for bad input, 3 when another copy of the game holds the data folder.
     int Run();
     // Run's first half: sets everything up and loads the boot scene, ready for its first frame.
     // Returns -1 when ready, else the exit status Run would return.
@@ -37,6 +39,9 @@ private:
     bool Prepare(std::string& error);
 
     AppOptions options_;
+    // Declared before the engine, so it is let go only after the last save.
+    bw::DataDirLock dataLock_;
+    int prepareStatus_ = 2;
     std::unique_ptr<bw::Engine> engine_;
     std::vector<std::function<void()>> drivers_;
     std::unique_ptr<ScenarioPlayer> scenario_;

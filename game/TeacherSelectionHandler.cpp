@@ -136,8 +136,8 @@ void TeacherSelectionHandler::BuyItem() {
         return;
     }
     BuyPanel->SetActive(false);
-    data.TotalCoins -= price;
-    data.TeacherNo += 1;
+    data.AddCoins(-int64_t{price});
+    data.AddTeacher();
     GameManager::instance->CoinUpdater(false, data.TotalCoins, Coins);
     data.SetTeacherOwned(Index);
     SetUIAccordingToLevels();

@@ -112,7 +112,7 @@ bw::Routine UIManager::LevelEnd(int reward) {
     CompletePanel->SetActive(true);
     GameManager& gm = *GameManager::instance;
     GameData& data = bw::Deref(gm.GData.get());
-    data.TotalCoins += reward;
+    data.AddCoins(reward);
     TotleScore->SetText(std::to_string(data.TotalCoins));
     SoundManager::Play(SoundManager::Cue::Coin);
     gm.LevelComplete();

@@ -32,7 +32,7 @@ TEST_F(CommandLineTest, HelpListsTheOptions) {
     EXPECT_EQ(r.status, 0);
     for (const char* opt :
          {"--headless", "--seconds", "--fps", "--data-dir", "--config-url", "--ads", "--trace",
-          "--script", "--autoplay", "--screenshot", "--version"})
+          "--script", "--autoplay", "--screenshot", "--version", "--no-save"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 

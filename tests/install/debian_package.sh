@@ -17,7 +17,10 @@ fail() {
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; fail "cpack"; }
 debs=("$work"/out/bellwood_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { cat "$work/cpack.log" >&2; fail "no single .deb"; }
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  cat "$work/cpack.log" >&2
+  fail "no single .deb"
+fi
 deb=${debs[0]}
 
 [ "$(dpkg-deb -f "$deb" Package)" = bellwood ] || fail "package name"

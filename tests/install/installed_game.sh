@@ -2,10 +2,11 @@
 # The game as a player gets it: `cmake --install` into a temporary root, the desktop files
 # checked by the desktop's own validators, then the installed binary played headless from a
 # folder outside the source tree: the menus and back to the main menu, then the first level.
-# Usage: installed_game.sh BUILD_DIR SCENARIO_DIR
+# Usage: installed_game.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
-scenarios=$2
+src=$2
+scenarios=$src/tests/scenarios
 id=org.bellwood.Bellwood
 
 work=$(mktemp -d)
@@ -20,11 +21,16 @@ DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log" ||
   { cat "$work/install.log" >&2; fail "cmake --install"; }
 usr=$root/usr
 
-for f in bin/bellwood share/bellwood/scenes/Boot.scene.json share/bellwood/scenes/Gameplay.scene.json \
-  share/bellwood/prefabs share/bellwood/data/GameData.json share/bellwood/sprites/ui/lock.png \
-  share/bellwood/sounds/click.wav share/applications/$id.desktop share/metainfo/$id.metainfo.xml; do
+for f in bin/bellwood share/applications/$id.desktop share/metainfo/$id.metainfo.xml; do
   [ -e "$usr/$f" ] || fail "not installed: $f"
 done
+# Every asset the game reads, as it stands in the source tree, and nothing else.
+(cd "$src/assets" && find scenes prefabs data sprites sounds -type f ! -name WorldTest.scene.json | sort) >"$work/want"
+(cd "$usr/share/bellwood" && find . -type f | sed 's|^\./||' | sort) >"$work/got"
+diff "$work/want" "$work/got" >&2 || fail "the installed assets differ from the game's"
+while read -r f; do
+  cmp -s "$src/assets/$f" "$usr/share/bellwood/$f" || fail "installed $f differs from the source tree's"
+done <"$work/want"
 [ -x "$usr/bin/bellwood" ] || fail "bin/bellwood is not executable"
 for n in 16 32 48 64 128 256; do
   icon=$usr/share/icons/hicolor/${n}x${n}/apps/$id.png
@@ -32,10 +38,6 @@ for n in 16 32 48 64 128 256; do
   # A PNG's width and height are the big-endian words at bytes 16 and 20 of its header.
   size=$(od -An -tu1 -j16 -N8 "$icon" | awk '{print ($1*16777216+$2*65536+$3*256+$4) "x" ($5*16777216+$6*65536+$7*256+$8)}')
   [ "$size" = "${n}x${n}" ] || fail "the ${n}x${n} icon is $size"
-done
-# Nothing from the source tree that the game does not read.
-for f in share/bellwood/README.md share/bellwood/config share/bellwood/scenes/WorldTest.scene.json; do
-  [ ! -e "$usr/$f" ] || fail "installed but not part of the game: $f"
 done
 
 desktop-file-validate "$usr/share/applications/$id.desktop" || fail "desktop-file-validate"
@@ -80,4 +82,11 @@ if grep -F '"ev":"error"' "$work/level.jsonl" |
   grep -iE "sprite|sound|scene|prefab|font|model|not found|can't|cannot|autoplay" >&2; then
   fail "errors in the level run"
 fi
+# The assets read are the installed ones, not the source tree's: with one installed sound
+# gone, the game says so, naming the installed file.
+rm "$usr/share/bellwood/sounds/click.wav"
+"$game" --headless --seconds 1 --data-dir "$work/data3" --trace "$work/gone.jsonl" >"$work/gone.out" 2>&1 ||
+  { cat "$work/gone.out" >&2; fail "the run without the click sound failed"; }
+grep -qF "\"ev\":\"error\",\"text\":\"sound 'click.wav' can't be loaded: cannot open $usr/share/bellwood/sounds/click.wav\"" \
+  "$work/gone.jsonl" || { cat "$work/gone.out" >&2; fail "the game did not read its sounds from $usr/share/bellwood"; }
 echo "installed game: ok"

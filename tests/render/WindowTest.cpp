@@ -302,6 +302,22 @@ TEST_F(WindowTest, TheShadersAlsoBuildAsGlslEs300) {
     }
 }
 
+// A screenshot that can't be written (a full disk) says so; it is never reported as taken.
+TEST_F(WindowTest, AScreenshotThatCannotBeWrittenIsReported) {
+    const std::string shot = (dir / "full.png").string();
+    std::filesystem::create_symlink("/dev/full", shot);
+    const std::string out = (dir / "out.txt").string();
+    std::string cmd = std::string("'") + BELLWOOD_BINARY + "' --data-dir '" +
+                      (dir / "data").string() + "' --screenshot 0.5:'" + shot +
+                      "' --seconds 1 > '" + out + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(out);
+    std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(printed.find("screenshot not saved: cannot write " + shot), std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find("screenshot " + shot + "\n"), std::string::npos) << printed;
+}
+
 // The shipped game in its window: the boot screen with its progress bar, then the main menu.
 TEST_F(WindowTest, TheGameShowsTheBootScreenAndThenTheMainMenu) {
     std::string boot = (dir / "boot.png").string(), menu = (dir / "menu.png").string();
