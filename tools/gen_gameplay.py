@@ -804,15 +804,17 @@ class Level:
         p = f"{self.root}/Canvas/{name}"
         portrait = portrait or PORTRAITS.get(speaker, "ui/speech_bubble.png")
         self.canvas.append(obj(name, active=False, comps=[
-            rt((900, 170), (0, -40), (0.5, 1), pivot=(0.5, 1)), image("ui/panel.png"), KEEP_CLEAR,
+            rt((900, 170), (0, -40), (0.5, 1), pivot=(0.5, 1)), image("ui/panel_dark.png"),
+            KEEP_CLEAR,
             {"type": "Dialoges", "CharImages": [f"{p}/Portrait"] * len(lines),
              "DiaString": lines, "textdata": f"{p}/Line#UIText", "Speed": speed,
              "TimeForEachDialoge": pause}], children=[
-            pic("Portrait", portrait, (90, 0), (110, 110), amin=(0, 0.5), active=False),
-            label("Speaker", speaker, (260, 50), (300, 40), 26, amin=(0, 0.5), color="#c47f00",
+            # The speaker's face on the left; name and words beside it, clear of it.
+            pic("Portrait", portrait, (85, 0), (120, 120), amin=(0, 0.5), active=False),
+            label("Speaker", speaker, (330, 52), (320, 40), 26, amin=(0, 0.5), color="#ffe27a",
                   align="middleLeft", bold=True),
-            obj("Line", comps=[rt((680, 100), (520, -15), (0, 0.5)),
-                               text("", 30, "upperLeft", "#1d2b3a")])]))
+            obj("Line", comps=[rt((700, 96), (520, -20), (0, 0.5)),
+                               text("", 30, "upperLeft", "#ffffff")])]))
         return p
 
     def indicator(self, marker_name, pos, yaw, target, player="/Player"):

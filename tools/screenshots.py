@@ -86,6 +86,21 @@ MENUS = {
 }
 
 
+def dialogue_run():
+    # The head teacher's talk on level 11: a dialogue box with its speaker.
+    start = 24.0
+    return {"steps": [
+        {"at": 10.5, "tap": "MainMenuHandler.Play_btn"},
+        {"at": 15.0, "tap": "ModeSelectionHandler.SelectMode", "arg": 0},
+        {"at": 19.6, "tap": "TeacherSelectionHandler.Selected"},
+        {"at": start, "tap": "LevelSelectionHandler.LevelSelection", "arg": 11},
+        {"at": start + 0.5, "tap": "LevelSelectionHandler.Selected"},
+        {"at": start + 9.0, "tap": "UIManager.ControlsActive"},
+        {"at": start + 9.5, "walk_to": "/Levels/Level11/Tasks/Admin"},
+    ], "shots": [(start + 20.0, "level11_dialogue_a"), (start + 26.0, "level11_dialogue_b")],
+        "progress": {"levels": 15, "coins": 5000}}
+
+
 def level_run(n):
     # Through the menus to level selection, the level's button, Play; then the objective,
     # a few seconds of play, pause, resume.
@@ -158,12 +173,13 @@ def main():
     ap.add_argument("--size", default="1280x720")
     ap.add_argument("--levels", default="0,2,4,8,9,11,14")
     ap.add_argument("--jobs", type=int, default=3)
-    ap.add_argument("--only", help="one shot set: menus, shop, level0_end or levelN")
+    ap.add_argument("--only", help="one shot set: menus, shop, level0_end, level11_dialogue or levelN")
     a = ap.parse_args()
     if not shutil.which("xvfb-run"):
         sys.exit("screenshots: xvfb-run is needed (apt-get install xvfb)")
     os.makedirs(a.out, exist_ok=True)
     sets = dict(MENUS)
+    sets["level11_dialogue"] = dialogue_run()
     for n in (int(x) for x in a.levels.split(",") if x.strip()):
         sets[f"level{n}"] = level_run(n)
     if a.only:
