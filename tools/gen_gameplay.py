@@ -299,7 +299,7 @@ def pic(name, sprite, pos=(0, 0), size=(100, 100), amin=(0.5, 0.5), active=None,
                active=active)
 
 
-def panel(name, title, children, frame=(820, 540), active=False, dim="#0b1a2ecc"):
+def panel(name, title, children, frame=(820, 540), active=False, dim="#0b1a2ecc", extra=()):
     kids = [obj("Frame", comps=[rt(frame, (0, -10)), image("ui/panel.png")])]
     if title:
         kids.append(obj("Title", comps=[rt((520, 96), (0, frame[1] / 2 - 8)),
@@ -308,7 +308,7 @@ def panel(name, title, children, frame=(820, 540), active=False, dim="#0b1a2ecc"
                                                       text(title, 38, bold=True)])]))
     kids += children
     return obj(name, active=active, comps=[stretch(), image(color=dim),
-                                           {"type": "UIKeepClear", "content": True}],
+                                           {"type": "UIKeepClear", "content": True}, *extra],
                children=kids)
 
 
@@ -660,7 +660,10 @@ def ui_canvas():
                    sprite="ui/button_orange.png", font=32),
             button("Next", "NEXT", "UIManager.Next_btn", (220, -170), (180, 90), key="Enter",
                    font=32),
-        ]),
+        # The last level has no Next: the other two close up in the middle.
+        ], extra=[{"type": "UIRow", "spacing": 40, "items": [
+            "/Canvas/CompletePanel/Home", "/Canvas/CompletePanel/Restart",
+            "/Canvas/CompletePanel/Next"]}]),
     ]
     return obj("Canvas", layer=5, comps=[
         {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,

@@ -2,6 +2,7 @@
 
 #include "engine/ui/UICovers.h"
 #include "engine/ui/UIKeepClear.h"
+#include "engine/ui/UIRow.h"
 #include "engine/ui/UiFixture.h"
 
 namespace {
@@ -103,6 +104,37 @@ TEST_F(KeepClearTest, ShrinksOnlyWhenNoPlaceFitsAndMovesAPanelsContentAsOneBlock
     covers = {{0, 0, 1280, 720}};
     Frame();
     EXPECT_EQ(bw::RectTransform::ScreenRectOf(frame), frameHome);
+}
+
+}  // namespace
+
+namespace {
+
+struct RowTest : uitest::UiFixture {};
+
+TEST_F(RowTest, TheShownItemsStayCentredWhenOneIsHidden) {
+    auto* canvas = MakeCanvas("Canvas");
+    auto* panel = MakeRect(canvas, "Panel", {0, 0}, {800, 400});
+    auto* row = panel->AddComponent<bw::UIRow>();
+    row->spacing = 40;
+    std::vector<bw::SceneObject*> buttons;
+    for (const char* name : {"Home", "Again", "Next"}) {
+        buttons.push_back(MakeButton(panel, name, {0, -170}, {180, 90})->gameObject());
+        row->items.push_back(buttons.back());
+    }
+    auto xs = [&] {
+        std::vector<float> out;
+        for (auto* b : buttons)
+            if (b->activeSelf())
+                out.push_back(b->GetComponent<bw::RectTransform>()->anchoredPosition.x);
+        return out;
+    };
+    engine.Frame(1.0 / 60.0);
+    EXPECT_EQ(xs(), (std::vector<float>{-220, 0, 220}));
+    buttons[2]->SetActive(false);
+    engine.Frame(1.0 / 60.0);
+    EXPECT_EQ(xs(), (std::vector<float>{-110, 110}));
+    EXPECT_EQ(buttons[0]->GetComponent<bw::RectTransform>()->anchoredPosition.y, -170.0f);
 }
 
 }  // namespace
