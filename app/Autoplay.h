@@ -25,8 +25,9 @@ class UIButton;
 // objective, drives the car and presses Next; when the coins allow and the progress unlocks a
 // teacher, it goes home, buys that teacher and plays on with them.
 //
-// One line per completed level goes to `out` ("level 3: 41.2 s, 700 coins, 2 ads") and a last
-// line "N/M levels completed", M being the levels of the mode played, as the gameplay scene's
+// One line per completed level goes to `out` ("level 3: 41.2 s, 700 coins, 2 ads"), then the
+// run's figures (PlayMetrics: "camera: ..." and "ads: ...") and a last line
+// "N/M levels completed", M being the levels of the mode played, as the gameplay scene's
 // mode data lists them. The run ends when the last level is done, or when the player gets
 // stuck (then with the levels it managed).
 class Autoplay {
