@@ -58,7 +58,7 @@ void SoundManager::StarsFinish() {
 
 void SoundManager::Feedback(Cue cue) {
     const std::shared_ptr<bw::AudioClip>* clips[] = {&PickUpClip, &CoinClip, &CorrectClip,
-                                                      &WrongClip, &DoorClip};
+                                                     &WrongClip, &DoorClip};
     // A cue is the scene's choice: one left out is simply not heard.
     if (const auto& clip = *clips[static_cast<int>(cue)]) Music->PlayOneShot(clip);
 }
