@@ -679,12 +679,13 @@ def cars_canvas():
         obj("CarControllerPanel", active=False, comps=[stretch()], children=[
             obj("Steering", comps=[
                 rt((260, 260), (180, 180), (0, 0)), image("ui/joystick_base.png"),
-                {"type": "VirtualJoystick", "knob": "./Knob#RectTransform"}], children=[
-                obj("Knob", comps=[rt((120, 120)), image("ui/joystick_knob.png", raycast=False)])]),
+                {"type": "VirtualJoystick", "knob": "./Knob#RectTransform"}, KEEP_CLEAR],
+                children=[obj("Knob", comps=[rt((120, 120)),
+                                             image("ui/joystick_knob.png", raycast=False)])]),
             pic("GasHint", "ui/btn_gas.png", (180, 360), (90, 90), amin=(0, 0)),
             obj("Brake", comps=[
                 rt((150, 150), (-160, 160), (1, 0)), image("ui/btn_brake.png"),
-                {"type": "UIButton"}, {"type": "VirtualKey", "key": "Space"}]),
+                {"type": "UIButton"}, {"type": "VirtualKey", "key": "Space"}, KEEP_CLEAR]),
         ])])
 
 
