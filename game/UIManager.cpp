@@ -116,6 +116,7 @@ bw::Routine UIManager::LevelEnd(int reward) {
     GameData& data = bw::Deref(gm.GData.get());
     data.AddCoins(reward);
     TotleScore->SetText(std::to_string(data.TotalCoins));
+    SoundManager::Play(SoundManager::Cue::Coin);
     gm.LevelComplete();
     gm.LevelCompletePanelAds();
     gm.LevelCompleteAd();
@@ -152,6 +153,7 @@ void UIManager::Quiz(int index) {
 
 void UIManager::ButtonredWrong(int iindex) {
     SoundManager::Click();
+    SoundManager::Play(SoundManager::Cue::Wrong);
     if (auto* button = DesignerArray::At(ButtonRed, iindex, "UIManager.ButtonRed"))
         bw::Deref((*button)->GetComponent<bw::UIImage>()).SetColor({1.0f, 0.0f, 0.0f, 1.0f});
 }
@@ -185,9 +187,11 @@ void UIManager::submit() {
     bw::UIText& display = *ATMCode;
     if (display.text() == kATMCode) {
         display.SetText("CORRECT");
+        SoundManager::Play(SoundManager::Cue::Correct);
         Invoke("CheckLevelComplete", kATMSuccessDelay, [this] { CheckLevelComplete(); });
     } else {
         display.SetText("INVALID PASSWORD");
+        SoundManager::Play(SoundManager::Cue::Wrong);
     }
 }
 
@@ -195,6 +199,7 @@ void UIManager::FingerPrint() {
     SoundManager::Click();
     Fingerprnt->gameObject()->SetActive(true);
     ATMCode->SetText("CORRECT");
+    SoundManager::Play(SoundManager::Cue::Correct);
     Invoke("CheckLevelComplete", kATMSuccessDelay, [this] { CheckLevelComplete(); });
 }
 
