@@ -69,7 +69,14 @@ namespace bw {
     X(PFNGLGENSAMPLERSPROC, GenSamplers)                         \
     X(PFNGLDELETESAMPLERSPROC, DeleteSamplers)                   \
     X(PFNGLBINDSAMPLERPROC, BindSampler)                         \
-    X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri)
+    X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri)             \
+    X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                     \
+    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                 \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)           \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                 \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)       \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)   \
+    X(PFNGLDRAWBUFFERSPROC, DrawBuffers)
 
 // The loaded functions: gl.Clear(...) and so on. Valid once Load succeeded on the current
 // context.

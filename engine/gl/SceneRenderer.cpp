@@ -9,52 +9,45 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/gl/ShadowFit.h"
 #include "engine/gl/TextureCache.h"
 #include "engine/ui/Canvas.h"
 #include "engine/view/DirectionalLight.h"
 #include "engine/view/MeshRenderer.h"
+#include "engine/view/Model.h"
 #include "engine/view/RenderSettings.h"
 #include "engine/view/SkinnedMeshRenderer.h"
 
 namespace bw {
 namespace {
 
-// Lighting and fog are worked out per vertex: the light is directional and there are no
-// highlights, so the pixels would get the same answer at a fraction of the cost.
+// Colours are sRGB as authored; light is added up in linear terms and encoded once per pixel.
+// The sun is worked out per pixel (its shadow is), the sky and ground fill per vertex.
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
+uniform mat4 uShadowMat;
 uniform mat3 uNormalMat;
 uniform vec2 uTiling;
-uniform int uUnlit;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform vec2 uFogRange;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
 out vec2 vUv;
-out vec3 vLightFront;
-out vec3 vLightBack;
+out vec3 vNormal;
+out vec3 vShadow;
+out vec3 vAmbient;
 out float vFog;
-vec3 Light(vec3 n) {
-    float diffuse = max(dot(n, -uLightDir), 0.0);
-    return uAmbient * (0.8 + 0.2 * n.y) + uLightColor * diffuse;
-}
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vUv = aUv * uTiling;
-    if (uUnlit == 1) {
-        vLightFront = vec3(1.0);
-        vLightBack = vec3(1.0);
-    } else {
-        vec3 n = normalize(uNormalMat * aNormal);
-        vLightFront = Light(n);
-        // Flat pieces are seen from behind too, lit as their other face.
-        vLightBack = Light(-n);
-    }
+    vec3 n = normalize(uNormalMat * aNormal);
+    vNormal = n;
+    vAmbient = mix(uGroundAmbient, uSkyAmbient, 0.5 + 0.5 * n.y);
+    vShadow = (uShadowMat * w).xyz;
     vFog = 0.0;
     if (uFogRange.y > uFogRange.x)
         vFog = clamp((distance(w.xyz, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0,
@@ -65,21 +58,63 @@ void main() {
 
 const char* kFragment = R"(
 in vec2 vUv;
-in vec3 vLightFront;
-in vec3 vLightBack;
+in vec3 vNormal;
+in vec3 vShadow;
+in vec3 vAmbient;
 in float vFog;
 uniform vec4 uColor;
 uniform sampler2D uTex;
+uniform highp sampler2DShadow uShadowMap;
 uniform int uUseTex;
+uniform int uUnlit;
+uniform int uUseShadow;
+uniform vec2 uShadowTexel;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
 uniform vec3 uFogColor;
 out vec4 fragColor;
+float Sun(vec3 n) {
+    float facing = dot(n, -uLightDir);
+    if (facing <= 0.0) return 0.0;
+    if (uUseShadow == 0) return facing;
+    // Four bilinear comparisons a texel apart: a soft edge two texels wide.
+    vec3 p = vShadow;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return facing;
+    p.z -= 0.0015 * (1.5 - facing);
+    vec2 d = uShadowTexel;
+    float lit = texture(uShadowMap, vec3(p.xy + vec2(-d.x, -d.y), p.z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(d.x, -d.y), p.z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), p.z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(d.x, d.y), p.z));
+    return facing * lit * 0.25;
+}
 void main() {
     vec4 base = uColor;
     if (uUseTex == 1) base *= texture(uTex, vUv);
     if (base.a < 0.02) discard;
-    vec3 rgb = base.rgb * (gl_FrontFacing ? vLightFront : vLightBack);
-    fragColor = vec4(mix(rgb, uFogColor, vFog), base.a);
+    vec3 rgb = base.rgb;
+    if (uUnlit == 0) {
+        vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+        vec3 ambient = gl_FrontFacing ? vAmbient
+                                      : mix(uGroundAmbient, uSkyAmbient, 0.5 + 0.5 * n.y);
+        rgb *= ambient + uLightColor * Sun(n);
+    }
+    rgb = mix(rgb, uFogColor, vFog);
+    fragColor = vec4(pow(max(rgb, vec3(0.0)), vec3(1.0 / 2.2)), base.a);
 }
+)";
+
+// Depth only, from the sun.
+const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uLightMvp;
+void main() { gl_Position = uLightMvp * vec4(aPos, 1.0); }
+)";
+
+const char* kShadowFragment = R"(
+void main() {}
 )";
 
 const glm::vec4 kDetailColor(0.08f, 0.06f, 0.06f, 1.0f);
@@ -87,6 +122,18 @@ const glm::vec4 kMissingSlotColor(0.7f, 0.7f, 0.7f, 1.0f);
 
 bool TwoSided(MeshShape s) {
     return s == MeshShape::Plane || s == MeshShape::Quad;
+}
+
+float Linear(float c) {
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+glm::vec3 Linear(glm::vec3 c) {
+    return {Linear(c.r), Linear(c.g), Linear(c.b)};
+}
+
+glm::vec4 Linear(glm::vec4 c) {
+    return {Linear(glm::vec3(c)), c.a};
 }
 
 }  // namespace
@@ -98,12 +145,16 @@ struct SceneRenderer::Environment {
 
 SceneRenderer::~SceneRenderer() {
     if (sampler_ && gl.DeleteSamplers) gl.DeleteSamplers(1, &sampler_);
+    if (shadowFbo_ && gl.DeleteFramebuffers) gl.DeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_ && gl.DeleteTextures) gl.DeleteTextures(1, &shadowTex_);
 }
 
 bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
     if (!lit_.Build(kVertex, kFragment, dialect, error)) return false;
+    if (!depth_.Build(kShadowVertex, kShadowFragment, dialect, error)) return false;
     u_.model = lit_.Uniform("uModel");
     u_.viewProj = lit_.Uniform("uViewProj");
+    u_.shadowMat = lit_.Uniform("uShadowMat");
     u_.normalMat = lit_.Uniform("uNormalMat");
     u_.tiling = lit_.Uniform("uTiling");
     u_.color = lit_.Uniform("uColor");
@@ -112,10 +163,15 @@ bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
     u_.unlit = lit_.Uniform("uUnlit");
     u_.lightDir = lit_.Uniform("uLightDir");
     u_.lightColor = lit_.Uniform("uLightColor");
-    u_.ambient = lit_.Uniform("uAmbient");
+    u_.sky = lit_.Uniform("uSkyAmbient");
+    u_.ground = lit_.Uniform("uGroundAmbient");
     u_.eye = lit_.Uniform("uEye");
     u_.fogColor = lit_.Uniform("uFogColor");
     u_.fogRange = lit_.Uniform("uFogRange");
+    u_.shadowMap = lit_.Uniform("uShadowMap");
+    u_.useShadow = lit_.Uniform("uUseShadow");
+    u_.shadowTexel = lit_.Uniform("uShadowTexel");
+    uLightMvp_ = depth_.Uniform("uLightMvp");
     gl.GenSamplers(1, &sampler_);
     gl.SamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
     gl.SamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -123,6 +179,39 @@ bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
     gl.SamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     gl.SamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     return true;
+}
+
+bool SceneRenderer::EnsureShadowMap() {
+    if (shadowFbo_) return true;
+    if (shadowBroken_) return false;
+    gl.GenTextures(1, &shadowTex_);
+    gl.BindTexture(GL_TEXTURE_2D, shadowTex_);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                  GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Compared in the sampler, filtered: each lookup is already a 2 x 2 soft test.
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    gl.GenFramebuffers(1, &shadowFbo_);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    GLenum none = GL_NONE;
+    gl.DrawBuffers(1, &none);
+    gl.ReadBuffer(GL_NONE);
+    bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.BindTexture(GL_TEXTURE_2D, 0);
+    if (!ok) {
+        // Without a depth target the world is lit without shadows.
+        gl.DeleteFramebuffers(1, &shadowFbo_);
+        gl.DeleteTextures(1, &shadowTex_);
+        shadowFbo_ = shadowTex_ = 0;
+        shadowBroken_ = true;
+    }
+    return ok;
 }
 
 bool SceneRenderer::Visible(glm::vec3 c, float r) const {
@@ -134,18 +223,27 @@ bool SceneRenderer::Visible(glm::vec3 c, float r) const {
 
 void SceneRenderer::AddMesh(MeshShape shape, glm::vec3 size, const glm::mat4& model,
                             glm::vec4 color, const std::shared_ptr<Sprite>& texture,
-                            glm::vec2 tiling, bool unlit) {
+                            glm::vec2 tiling, bool unlit, bool castShadows) {
     if (color.a <= 0.0f) return;
-    const GpuMesh& mesh = meshes_.Get(shape, size);
-    glm::mat4 m = glm::scale(model, size);
+    AddItem(meshes_.Get(shape, size), glm::scale(model, size), Linear(color), texture, tiling,
+            unlit, TwoSided(shape), castShadows);
+}
+
+void SceneRenderer::AddItem(const GpuMesh& mesh, const glm::mat4& m, glm::vec4 color,
+                            const std::shared_ptr<Sprite>& texture, glm::vec2 tiling, bool unlit,
+                            bool twoSided, bool castShadows) {
     glm::vec3 c(m * glm::vec4(mesh.boundsCenter(), 1.0f));
     float scale = std::max(
         {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
-    if (!Visible(c, mesh.boundsRadius() * scale)) {
+    float radius = mesh.boundsRadius() * scale;
+    const GpuTexture* tex = textures_.Get(texture, true);
+    bool translucent = color.a < 0.999f || (tex && tex->translucent);
+    // Glows and see-through things throw no shadow; solids off screen still may.
+    if (castShadows && !unlit && !translucent) casters_.push_back({&mesh, m, c, radius, twoSided});
+    if (!Visible(c, radius)) {
         ++culled_;
         return;
     }
-    const GpuTexture* tex = textures_.Get(texture);
     // A placeholder texture (missing file) leaves the plain colour.
     Item item{&mesh,
               m,
@@ -154,10 +252,28 @@ void SceneRenderer::AddMesh(MeshShape shape, glm::vec3 size, const glm::mat4& mo
               tex ? tex->id : 0u,
               tiling,
               unlit,
-              TwoSided(shape),
+              twoSided,
               glm::distance(c, eye_)};
-    bool translucent = color.a < 0.999f || (tex && tex->translucent);
     (translucent ? translucent_ : opaque_).push_back(item);
+}
+
+const std::vector<std::unique_ptr<GpuMesh>>& SceneRenderer::ModelMeshes(
+    const std::shared_ptr<const Model>& model) {
+    auto it = models_.find(model.get());
+    if (it != models_.end() && it->second.model.lock() == model) return it->second.meshes;
+    ModelEntry e;
+    e.model = model;
+    for (const ModelPart& part : model->parts()) {
+        MeshData data;
+        data.vertices.reserve(part.positions.size());
+        for (size_t i = 0; i < part.positions.size(); ++i)
+            data.vertices.push_back({part.positions[i], part.normals[i], part.uvs[i]});
+        data.indices = part.indices;
+        e.meshes.push_back(std::make_unique<GpuMesh>(data));
+    }
+    // Replaces an entry whose model is gone (another may now live at its address).
+    models_[model.get()] = std::move(e);
+    return models_[model.get()].meshes;
 }
 
 void SceneRenderer::Collect(SceneObject* obj, Environment& env, double now) {
@@ -170,7 +286,19 @@ void SceneRenderer::Collect(SceneObject* obj, Environment& env, double now) {
             if (!c->enabled() || c->engineState().destroyed) continue;
             if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
                 glm::mat4 world = glm::translate(obj->transform().localToWorldMatrix(), mr->center);
-                AddMesh(mr->shape, mr->size, world, mr->color, mr->texture, mr->tiling, mr->unlit);
+                if (mr->model) {
+                    if (mr->color.a <= 0.0f) continue;
+                    const auto& meshes = ModelMeshes(mr->model);
+                    const auto& parts = mr->model->parts();
+                    glm::mat4 m = glm::scale(world, mr->size);
+                    glm::vec4 tint = Linear(mr->color);
+                    for (size_t i = 0; i < meshes.size() && i < parts.size(); ++i)
+                        AddItem(*meshes[i], m, parts[i].color * tint, mr->texture, mr->tiling,
+                                mr->unlit || parts[i].unlit, false, mr->castShadows);
+                    continue;
+                }
+                AddMesh(mr->shape, mr->size, world, mr->color, mr->texture, mr->tiling, mr->unlit,
+                        mr->castShadows);
             } else if (auto* body = dynamic_cast<SkinnedMeshRenderer*>(c)) {
                 glm::mat4 world = obj->transform().localToWorldMatrix();
                 float h = body->height > 0.0f ? body->height / 1.75f : 1.0f;
@@ -207,16 +335,17 @@ void SceneRenderer::Collect(SceneObject* obj, Environment& env, double now) {
                     glm::mat4 m = root * bones[bi] * glm::translate(glm::mat4(1.0f), part.center) *
                                   glm::mat4_cast(Transform::FromEuler(part.rotation));
                     if (part.material < 0) {
-                        AddMesh(part.shape, part.size, m, kDetailColor, nullptr, {1, 1}, false);
+                        AddMesh(part.shape, part.size, m, kDetailColor, nullptr, {1, 1}, false,
+                                true);
                         return;
                     }
                     const Material* mat = body->material(part.material);
                     if (mat)
                         AddMesh(part.shape, part.size, m, mat->color, mat->mainTexture, mat->tiling,
-                                false);
+                                false, true);
                     else
-                        AddMesh(part.shape, part.size, m, kMissingSlotColor, nullptr, {1, 1},
-                                false);
+                        AddMesh(part.shape, part.size, m, kMissingSlotColor, nullptr, {1, 1}, false,
+                                true);
                 };
                 // The standard body is the same for every body built alike: made once.
                 if (standard)
@@ -286,12 +415,15 @@ void SceneRenderer::Render(Engine& engine, const RenderView* view, glm::ivec2 vi
     using Clock = std::chrono::steady_clock;
     drawCalls_ = 0;
     culled_ = 0;
+    shadowDraws_ = 0;
     opaque_.clear();
     translucent_.clear();
+    casters_.clear();
 
     Environment env;
     if (view) {
         viewProj_ = view->projection * view->view;
+        viewLookup_ = view->view;
         eye_ = view->eye;
         // Frustum planes (Gribb & Hartmann), normalised.
         glm::mat4 t = glm::transpose(viewProj_);
@@ -317,7 +449,11 @@ void SceneRenderer::Render(Engine& engine, const RenderView* view, glm::ivec2 vi
     }
     RenderSettings defaults;
     const RenderSettings& rs = env.settings ? *env.settings : defaults;
-    if (++frames_ % 600 == 0) animator_.Prune();
+    if (++frames_ % 600 == 0) {
+        animator_.Prune();
+        for (auto it = models_.begin(); it != models_.end();)
+            it = it->second.model.expired() ? models_.erase(it) : std::next(it);
+    }
     // Near to far, so the depth test rejects hidden pixels before they are shaded: on a
     // software rasterizer the pixels, not the state changes, are what costs.
     std::sort(opaque_.begin(), opaque_.end(),
@@ -342,18 +478,32 @@ void SceneRenderer::Render(Engine& engine, const RenderView* view, glm::ivec2 vi
     glm::vec3 lightColor(0.9f, 0.88f, 0.82f);
     if (env.light) {
         lightDir = glm::normalize(env.light->transform().forward());
-        lightColor = glm::vec3(env.light->color) * env.light->intensity;
+        lightColor = Linear(glm::vec3(env.light->color)) * env.light->intensity;
     }
+    bool shadows = lightColor != glm::vec3(0.0f) && FitShadow(lightDir);
+    if (shadows) DrawShadows();
+    gl.Viewport(0, 0, viewport.x, viewport.y);
 
+    glm::vec3 skyFill = Linear(glm::vec3(rs.ambientColor));
+    glm::vec3 ground = Linear(glm::vec3(rs.groundColor));
+    glm::vec3 fog = Linear(glm::vec3(rs.fogColor));
     lit_.Use();
     gl.UniformMatrix4fv(u_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
+    gl.UniformMatrix4fv(u_.shadowMat, 1, GL_FALSE, glm::value_ptr(lightViewProj_));
     gl.Uniform3f(u_.lightDir, lightDir.x, lightDir.y, lightDir.z);
     gl.Uniform3f(u_.lightColor, lightColor.x, lightColor.y, lightColor.z);
-    gl.Uniform3f(u_.ambient, rs.ambientColor.r, rs.ambientColor.g, rs.ambientColor.b);
+    gl.Uniform3f(u_.sky, skyFill.x, skyFill.y, skyFill.z);
+    gl.Uniform3f(u_.ground, ground.x, ground.y, ground.z);
     gl.Uniform3f(u_.eye, eye_.x, eye_.y, eye_.z);
-    gl.Uniform3f(u_.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+    gl.Uniform3f(u_.fogColor, fog.x, fog.y, fog.z);
     gl.Uniform2f(u_.fogRange, rs.fogStart, rs.fogEnd);
     gl.Uniform1i(u_.tex, 0);
+    gl.Uniform1i(u_.shadowMap, 1);
+    gl.Uniform1i(u_.useShadow, shadows ? 1 : 0);
+    const float texel = 1.0f / static_cast<float>(kShadowSize);
+    gl.Uniform2f(u_.shadowTexel, texel, texel);
+    gl.ActiveTexture(GL_TEXTURE1);
+    gl.BindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindSampler(0, sampler_);
 
@@ -374,8 +524,56 @@ void SceneRenderer::Render(Engine& engine, const RenderView* view, glm::ivec2 vi
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_CULL_FACE);
     gl.BindSampler(0, 0);
+    gl.ActiveTexture(GL_TEXTURE1);
+    gl.BindTexture(GL_TEXTURE_2D, 0);
+    gl.ActiveTexture(GL_TEXTURE0);
     gl.BindVertexArray(0);
     glSeconds_ = std::chrono::duration<double>(Clock::now() - glStart).count();
+}
+
+bool SceneRenderer::FitShadow(glm::vec3 lightDir) {
+    if (!EnsureShadowMap()) return false;
+    // The camera's forward, from the view: the map covers the ground ahead of it, where the
+    // teacher and what she walks to are.
+    glm::mat3 r(viewLookup_);
+    glm::vec3 forward = -glm::vec3(r[0][2], r[1][2], r[2][2]);
+    glm::vec3 flat(forward.x, 0.0f, forward.z);
+    float len = glm::length(flat);
+    flat = len > 1e-4f ? flat / len : glm::vec3(0.0f);
+    glm::vec3 focus = eye_ + flat * (kShadowHalfWidth * 0.55f);
+    focus.y = 0.0f;
+    ShadowFit fit = ShadowFit::Fit(lightDir, focus, kShadowHalfWidth, kShadowSize);
+    lightViewProj_ = fit.textureMatrix;
+    shadowFit_ = fit;
+    return true;
+}
+
+void SceneRenderer::DrawShadows() {
+    gl.BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    gl.Viewport(0, 0, kShadowSize, kShadowSize);
+    gl.DepthMask(GL_TRUE);
+    gl.Clear(GL_DEPTH_BUFFER_BIT);
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
+    // Pushed away from the sun a little so lit faces don't shadow themselves.
+    gl.Enable(GL_POLYGON_OFFSET_FILL);
+    gl.PolygonOffset(1.5f, 2.0f);
+    gl.Disable(GL_CULL_FACE);
+    depth_.Use();
+    const GpuMesh* bound = nullptr;
+    for (const Caster& c : casters_) {
+        if (!shadowFit_.Covers(c.center, c.radius)) continue;
+        if (c.mesh != bound) {
+            c.mesh->Bind();
+            bound = c.mesh;
+        }
+        glm::mat4 mvp = shadowFit_.viewProj * c.model;
+        gl.UniformMatrix4fv(uLightMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
+        c.mesh->DrawBound();
+        ++shadowDraws_;
+    }
+    gl.Disable(GL_POLYGON_OFFSET_FILL);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 }  // namespace bw

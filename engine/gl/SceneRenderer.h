@@ -2,6 +2,7 @@
 #include <array>
 #include <glm/glm.hpp>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/gl/MeshCache.h"
 #include "engine/gl/RenderView.h"
 #include "engine/gl/ShaderProgram.h"
+#include "engine/gl/ShadowFit.h"
 #include "engine/view/BodyPart.h"
 
 namespace bw {
@@ -17,6 +19,7 @@ class Engine;
 class SceneObject;
 class TextureCache;
 struct Material;
+class Model;
 class Sprite;
 
 // Draws the 3D world of the engine's scenes: every active mesh renderer and character body,
@@ -35,6 +38,11 @@ public:
     void Render(Engine& engine, const RenderView* view, glm::ivec2 viewport);
 
     size_t drawCalls() const { return drawCalls_; }
+    // Solids drawn into the sun's shadow map in the last Render.
+    size_t shadowCasters() const { return shadowDraws_; }
+    // Side of the square shadow map in texels, and half the width of ground it covers (m).
+    static constexpr int kShadowSize = 2048;
+    static constexpr float kShadowHalfWidth = 24.0f;
     size_t culled() const { return culled_; }
     // Time spent inside GL calls during the last Render (the driver's share of it).
     double glSeconds() const { return glSeconds_; }
@@ -44,31 +52,63 @@ private:
         const GpuMesh* mesh;
         glm::mat4 model;
         glm::mat3 normal;
-        glm::vec4 color;
+        glm::vec4 color;  // linear
         GLuint texture;
         glm::vec2 tiling;
         bool unlit;
         bool twoSided;
         float depth;
     };
+    // A solid that throws a shadow: drawn into the sun's depth map when it is inside it.
+    struct Caster {
+        const GpuMesh* mesh;
+        glm::mat4 model;
+        glm::vec3 center;
+        float radius;
+        bool twoSided;
+    };
     struct Environment;
 
     void Collect(SceneObject* obj, Environment& env, double now);
     void AddMesh(MeshShape shape, glm::vec3 size, const glm::mat4& model, glm::vec4 color,
-                 const std::shared_ptr<Sprite>& texture, glm::vec2 tiling, bool unlit);
+                 const std::shared_ptr<Sprite>& texture, glm::vec2 tiling, bool unlit,
+                 bool castShadows);
+    void AddItem(const GpuMesh& mesh, const glm::mat4& m, glm::vec4 linearColor,
+                 const std::shared_ptr<Sprite>& texture, glm::vec2 tiling, bool unlit,
+                 bool twoSided, bool castShadows);
     bool Visible(glm::vec3 center, float radius) const;
     void DrawItems(std::vector<Item>& items);
+    // The sun's view of the ground around what the camera looks at; false when it has none.
+    bool FitShadow(glm::vec3 lightDir);
+    bool EnsureShadowMap();
+    void DrawShadows();
+
+    // The uploaded parts of a model, one mesh per part.
+    const std::vector<std::unique_ptr<GpuMesh>>& ModelMeshes(const std::shared_ptr<const Model>& m);
 
     TextureCache& textures_;
     MeshCache meshes_;
+    struct ModelEntry {
+        std::weak_ptr<const Model> model;
+        std::vector<std::unique_ptr<GpuMesh>> meshes;
+    };
+    std::map<const Model*, ModelEntry> models_;
     CharacterAnimator animator_;
     ShaderProgram lit_;
+    ShaderProgram depth_;
     struct Uniforms {
-        GLint model, viewProj, normalMat, tiling, color, useTex, tex, unlit, lightDir, lightColor,
-            ambient, eye, fogColor, fogRange;
+        GLint model, viewProj, shadowMat, normalMat, tiling, color, useTex, tex, unlit, lightDir,
+            lightColor, sky, ground, eye, fogColor, fogRange, shadowMap, useShadow, shadowTexel;
     } u_{};
+    GLint uLightMvp_ = -1;
     GLuint sampler_ = 0;
+    GLuint shadowTex_ = 0, shadowFbo_ = 0;
+    bool shadowBroken_ = false;
+    glm::mat4 lightViewProj_{1.0f};  // world to shadow-map coordinates
+    ShadowFit shadowFit_;
+    glm::mat4 viewLookup_{1.0f};
     std::vector<Item> opaque_, translucent_;
+    std::vector<Caster> casters_;
     // Standard bodies by slots, hair style and skirt.
     std::map<std::array<int, 7>, std::vector<BodyPart>> standardBodies_;
     glm::vec4 planes_[6]{};
@@ -76,6 +116,7 @@ private:
     glm::vec3 eye_{0.0f};
     bool cull_ = false;
     size_t drawCalls_ = 0;
+    size_t shadowDraws_ = 0;
     size_t culled_ = 0;
     double glSeconds_ = 0.0;
     unsigned frames_ = 0;
