@@ -514,7 +514,8 @@ def player():
     for name, slots, mats, hair, skirt in TEACHERS:
         kids.append(obj(name, active=False, comps=[
             body(slots, mats, hair=hair, skirt=skirt, motions=TEACHER_MOTIONS)]))
-    kids.append(obj("Hand", pos=(0.3, 1.0, 0.32)))
+    # Where carried items go; they are drawn in the right hand of whichever look is shown.
+    kids.append(obj("Hand", pos=(0.3, 1.0, 0.32), comps=[{"type": "BoneAttachment"}]))
     # The reach: what it touches is approached. Kept off the floor so standing still touches
     # nothing new.
     kids.append(obj("Reach", pos=(0, 1.0, 0), comps=[
@@ -845,9 +846,10 @@ class Level:
         kids.append(obj("Trails", children=self.trails))
         kids += self.content
         if self.canvas:
+            # Under the gameplay canvas: the pin and the speech never cover a modal panel.
             kids.append(obj("Canvas", layer=5, comps=[
                 {"type": "Canvas", "referenceResolution": [1280, 720],
-                 "matchWidthOrHeight": 0.5, "sortingOrder": 2}], children=self.canvas))
+                 "matchWidthOrHeight": 0.5, "sortingOrder": -1}], children=self.canvas))
         comp = {"type": self.script}
         comp.update(self.script_fields)
         return obj(f"Level{self.index}", active=False, comps=[comp], children=kids)

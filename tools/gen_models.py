@@ -629,7 +629,19 @@ def door_frame():
     return m
 
 
+def marker_arrow(main="#ffb300", rim="#fff3c4"):
+    """An arrow pointing down at a place, about 0.6 tall, centred."""
+    m = Model()
+    m.cyl(main, (0, -0.15, 0), 0.001, 0.3, seg=24, top=0.24)
+    m.cyl(main, (0, 0.16, 0), 0.1, 0.3, seg=16)
+    m.torus(rim, (0, 0.0, 0), 0.24, 0.025, seg=24, sides=8)
+    m.sphere(rim, (0, 0.33, 0), 0.1, seg=14, rings=8)
+    return m
+
+
 MODELS = {
+    "marker_arrow.glb": marker_arrow(),
+    "finish_arrow.glb": marker_arrow("#22b04b", "#d9ffe4"),
     "school_bag.glb": school_bag(),
     "teacher_bag.glb": school_bag("#7b3f00", "#4a2600"),
     "keys.glb": keys(),

@@ -12,6 +12,7 @@
 #include "engine/gl/ShadowFit.h"
 #include "engine/gl/TextureCache.h"
 #include "engine/ui/Canvas.h"
+#include "engine/view/BoneAttachment.h"
 #include "engine/view/DirectionalLight.h"
 #include "engine/view/MeshRenderer.h"
 #include "engine/view/Model.h"
@@ -276,8 +277,38 @@ const std::vector<std::unique_ptr<GpuMesh>>& SceneRenderer::ModelMeshes(
     return models_[model.get()].meshes;
 }
 
-void SceneRenderer::Collect(SceneObject* obj, Environment& env, double now) {
+const SceneRenderer::Posed* SceneRenderer::Pose(SkinnedMeshRenderer& body, const glm::mat4& world,
+                                                double now) {
+    auto it = posed_.find(&body);
+    if (it != posed_.end()) return &it->second;
+    float h = body.height > 0.0f ? body.height / 1.75f : 1.0f;
+    Posed p;
+    p.root = glm::scale(world, glm::vec3(h));
+    p.bones = CharacterAnimator::BoneMatrices(animator_.Update(body, now));
+    return &posed_.emplace(&body, p).first->second;
+}
+
+void SceneRenderer::Collect(SceneObject* obj, Environment& env, double now, const glm::mat4* fix) {
     if (!obj->activeSelf()) return;
+    glm::mat4 attached;
+    for (const auto& comp : obj->components()) {
+        auto* ba = dynamic_cast<BoneAttachment*>(comp.get());
+        if (!ba || !ba->enabled() || ba->engineState().destroyed) continue;
+        SkinnedMeshRenderer* body = ba->FindBody();
+        auto bi = static_cast<size_t>(ba->bone);
+        if (!body || bi >= BodyPose::kBones) break;
+        glm::mat4 bodyWorld = body->transform().localToWorldMatrix();
+        if (fix) bodyWorld = *fix * bodyWorld;
+        const Posed* p = Pose(*body, bodyWorld, now);
+        float h = body->height > 0.0f ? body->height / 1.75f : 1.0f;
+        glm::mat4 at = p->root * p->bones[bi] * glm::translate(glm::mat4(1.0f), ba->offset) *
+                       glm::scale(glm::mat4(1.0f), glm::vec3(1.0f / h));
+        // Everything under the object is drawn as if the object stood at the joint.
+        attached = at * glm::inverse(obj->transform().localToWorldMatrix());
+        fix = &attached;
+        break;
+    }
+    auto placed = [&](const glm::mat4& m) { return fix ? *fix * m : m; };
     // UI lives on canvases and is drawn by the UI pass.
     bool any = !obj->components().empty();
     if (any) {
@@ -285,7 +316,8 @@ void SceneRenderer::Collect(SceneObject* obj, Environment& env, double now) {
             Component* c = comp.get();
             if (!c->enabled() || c->engineState().destroyed) continue;
             if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
-                glm::mat4 world = glm::translate(obj->transform().localToWorldMatrix(), mr->center);
+                glm::mat4 world =
+                    glm::translate(placed(obj->transform().localToWorldMatrix()), mr->center);
                 if (mr->model) {
                     if (mr->color.a <= 0.0f) continue;
                     const auto& meshes = ModelMeshes(mr->model);
@@ -300,16 +332,15 @@ void SceneRenderer::Collect(SceneObject* obj, Environment& env, double now) {
                 AddMesh(mr->shape, mr->size, world, mr->color, mr->texture, mr->tiling, mr->unlit,
                         mr->castShadows);
             } else if (auto* body = dynamic_cast<SkinnedMeshRenderer*>(c)) {
-                glm::mat4 world = obj->transform().localToWorldMatrix();
-                float h = body->height > 0.0f ? body->height / 1.75f : 1.0f;
+                glm::mat4 world = placed(obj->transform().localToWorldMatrix());
                 glm::vec3 centre(world * glm::vec4(0.0f, body->height * 0.5f, 0.0f, 1.0f));
                 if (!Visible(centre, body->height)) {
                     ++culled_;
                     continue;
                 }
-                BodyPose pose = animator_.Update(*body, now);
-                auto bones = CharacterAnimator::BoneMatrices(pose);
-                glm::mat4 root = glm::scale(world, glm::vec3(h));
+                const Posed* posed = Pose(*body, world, now);
+                const auto& bones = posed->bones;
+                const glm::mat4& root = posed->root;
                 const std::vector<BodyPart>* standard = nullptr;
                 if (body->standardBody) {
                     const BodySlots& sl = body->slots;
@@ -363,7 +394,7 @@ void SceneRenderer::Collect(SceneObject* obj, Environment& env, double now) {
         }
     }
     for (const auto& child : obj->children())
-        Collect(child.get(), env, now);
+        Collect(child.get(), env, now, fix);
 }
 
 void SceneRenderer::DrawItems(std::vector<Item>& items) {
@@ -419,6 +450,7 @@ void SceneRenderer::Render(Engine& engine, const RenderView* view, glm::ivec2 vi
     opaque_.clear();
     translucent_.clear();
     casters_.clear();
+    posed_.clear();
 
     Environment env;
     if (view) {
@@ -441,7 +473,7 @@ void SceneRenderer::Render(Engine& engine, const RenderView* view, glm::ivec2 vi
     auto walk = [&](Scene* scene) {
         if (!scene) return;
         for (const auto& root : scene->roots())
-            Collect(root.get(), env, now);
+            Collect(root.get(), env, now, nullptr);
     };
     if (view) {
         walk(engine.activeScene());

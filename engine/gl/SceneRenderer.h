@@ -21,6 +21,7 @@ class TextureCache;
 struct Material;
 class Model;
 class Sprite;
+class SkinnedMeshRenderer;
 
 // Draws the 3D world of the engine's scenes: every active mesh renderer and character body,
 // lit by the first active directional light and the scene's ambient light, over the camera's
@@ -69,7 +70,15 @@ private:
     };
     struct Environment;
 
-    void Collect(SceneObject* obj, Environment& env, double now);
+    // `fix` redraws a subtree elsewhere (under a bone attachment); null draws it where it is.
+    void Collect(SceneObject* obj, Environment& env, double now, const glm::mat4* fix);
+    struct Posed {
+        glm::mat4 root;
+        std::array<glm::mat4, BodyPose::kBones> bones;
+    };
+    // A body's joints this frame, worked out once however often they are needed.
+    const Posed* Pose(SkinnedMeshRenderer& body, const glm::mat4& world, double now);
+    std::map<const SkinnedMeshRenderer*, Posed> posed_;
     void AddMesh(MeshShape shape, glm::vec3 size, const glm::mat4& model, glm::vec4 color,
                  const std::shared_ptr<Sprite>& texture, glm::vec2 tiling, bool unlit,
                  bool castShadows);
