@@ -23,7 +23,9 @@ namespace bw {
 namespace {
 
 // Colours are sRGB as authored; light is added up in linear terms and encoded once per pixel.
-// The sun is worked out per pixel (its shadow is), the sky and ground fill per vertex.
+// The sun and its shadow are worked out per pixel, the sky and ground fill per vertex. Each
+// variant is compiled for what it draws (SHADED, TEXTURED, ALPHA_TEST), because a software
+// rasterizer runs both sides of a branch and cannot skip hidden pixels behind a discard.
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -41,6 +43,7 @@ out vec2 vUv;
 out vec3 vNormal;
 out vec3 vShadow;
 out vec3 vAmbient;
+out vec3 vAmbientBack;
 out float vFog;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
@@ -48,7 +51,9 @@ void main() {
     vec3 n = normalize(uNormalMat * aNormal);
     vNormal = n;
     vAmbient = mix(uGroundAmbient, uSkyAmbient, 0.5 + 0.5 * n.y);
-    vShadow = (uShadowMat * w).xyz;
+    vAmbientBack = mix(uGroundAmbient, uSkyAmbient, 0.5 - 0.5 * n.y);
+    // Looked up a few centimetres off the surface, so a lit face never shadows itself.
+    vShadow = (uShadowMat * vec4(w.xyz + n * 0.04, 1.0)).xyz;
     vFog = 0.0;
     if (uFogRange.y > uFogRange.x)
         vFog = clamp((distance(w.xyz, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0,
@@ -62,48 +67,37 @@ in vec2 vUv;
 in vec3 vNormal;
 in vec3 vShadow;
 in vec3 vAmbient;
+in vec3 vAmbientBack;
 in float vFog;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform highp sampler2DShadow uShadowMap;
-uniform int uUseTex;
 uniform int uUnlit;
-uniform int uUseShadow;
-uniform vec2 uShadowTexel;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
 uniform vec3 uFogColor;
 out vec4 fragColor;
-float Sun(vec3 n) {
-    float facing = dot(n, -uLightDir);
-    if (facing <= 0.0) return 0.0;
-    if (uUseShadow == 0) return facing;
-    // Four bilinear comparisons a texel apart: a soft edge two texels wide.
-    vec3 p = vShadow;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return facing;
-    p.z -= 0.0015 * (1.5 - facing);
-    vec2 d = uShadowTexel;
-    float lit = texture(uShadowMap, vec3(p.xy + vec2(-d.x, -d.y), p.z)) +
-                texture(uShadowMap, vec3(p.xy + vec2(d.x, -d.y), p.z)) +
-                texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), p.z)) +
-                texture(uShadowMap, vec3(p.xy + vec2(d.x, d.y), p.z));
-    return facing * lit * 0.25;
-}
 void main() {
     vec4 base = uColor;
-    if (uUseTex == 1) base *= texture(uTex, vUv);
+#if TEXTURED
+    vec4 t = texture(uTex, vUv);
+    base *= vec4(t.rgb * t.rgb, t.a);
+#endif
+#if ALPHA_TEST
     if (base.a < 0.02) discard;
-    vec3 rgb = base.rgb;
-    if (uUnlit == 0) {
-        vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-        vec3 ambient = gl_FrontFacing ? vAmbient
-                                      : mix(uGroundAmbient, uSkyAmbient, 0.5 + 0.5 * n.y);
-        rgb *= ambient + uLightColor * Sun(n);
-    }
+#endif
+    vec3 n = gl_FrontFacing ? vNormal : -vNormal;
+    float facing = max(dot(n, -uLightDir), 0.0);
+    // One filtered comparison: a soft edge a texel wide. Outside the map, sunlit.
+    float lit = texture(uShadowMap, vShadow);
+    vec2 inside = step(vec2(0.0), vShadow.xy) * step(vShadow.xy, vec2(1.0));
+    lit = mix(1.0, lit, inside.x * inside.y);
+    vec3 rgb = base.rgb * ((gl_FrontFacing ? vAmbient : vAmbientBack) + uLightColor * facing * lit);
+#if ALPHA_TEST
+    if (uUnlit == 1) rgb = base.rgb;
+#endif
     rgb = mix(rgb, uFogColor, vFog);
-    fragColor = vec4(pow(max(rgb, vec3(0.0)), vec3(1.0 / 2.2)), base.a);
+    fragColor = vec4(sqrt(rgb), base.a);
 }
 )";
 
@@ -125,8 +119,10 @@ bool TwoSided(MeshShape s) {
     return s == MeshShape::Plane || s == MeshShape::Quad;
 }
 
+// A gamma of 2, the pair of the shader's square root on the way out: within a few per cent of
+// the sRGB curve and a fraction of its cost per pixel on a software rasterizer.
 float Linear(float c) {
-    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    return c * c;
 }
 
 glm::vec3 Linear(glm::vec3 c) {
@@ -148,30 +144,41 @@ SceneRenderer::~SceneRenderer() {
     if (sampler_ && gl.DeleteSamplers) gl.DeleteSamplers(1, &sampler_);
     if (shadowFbo_ && gl.DeleteFramebuffers) gl.DeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_ && gl.DeleteTextures) gl.DeleteTextures(1, &shadowTex_);
+    if (white_ && gl.DeleteTextures) gl.DeleteTextures(1, &white_);
 }
 
 bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
-    if (!lit_.Build(kVertex, kFragment, dialect, error)) return false;
     if (!depth_.Build(kShadowVertex, kShadowFragment, dialect, error)) return false;
-    u_.model = lit_.Uniform("uModel");
-    u_.viewProj = lit_.Uniform("uViewProj");
-    u_.shadowMat = lit_.Uniform("uShadowMat");
-    u_.normalMat = lit_.Uniform("uNormalMat");
-    u_.tiling = lit_.Uniform("uTiling");
-    u_.color = lit_.Uniform("uColor");
-    u_.useTex = lit_.Uniform("uUseTex");
-    u_.tex = lit_.Uniform("uTex");
-    u_.unlit = lit_.Uniform("uUnlit");
-    u_.lightDir = lit_.Uniform("uLightDir");
-    u_.lightColor = lit_.Uniform("uLightColor");
-    u_.sky = lit_.Uniform("uSkyAmbient");
-    u_.ground = lit_.Uniform("uGroundAmbient");
-    u_.eye = lit_.Uniform("uEye");
-    u_.fogColor = lit_.Uniform("uFogColor");
-    u_.fogRange = lit_.Uniform("uFogRange");
-    u_.shadowMap = lit_.Uniform("uShadowMap");
-    u_.useShadow = lit_.Uniform("uUseShadow");
-    u_.shadowTexel = lit_.Uniform("uShadowTexel");
+    for (int k = 0; k < kPrograms; ++k) {
+        std::string defines = std::string("#define TEXTURED ") + (k == kPlain ? "0" : "1") +
+                              "\n#define ALPHA_TEST " + (k == kGeneric ? "1" : "0") + "\n";
+        ShaderProgram& prog = lit_[k];
+        if (!prog.Build(kVertex, defines + kFragment, dialect, error)) return false;
+        Uniforms& u = u_[k];
+        u.model = prog.Uniform("uModel");
+        u.viewProj = prog.Uniform("uViewProj");
+        u.shadowMat = prog.Uniform("uShadowMat");
+        u.normalMat = prog.Uniform("uNormalMat");
+        u.tiling = prog.Uniform("uTiling");
+        u.color = prog.Uniform("uColor");
+        u.tex = prog.Uniform("uTex");
+        u.unlit = prog.Uniform("uUnlit");
+        u.lightDir = prog.Uniform("uLightDir");
+        u.lightColor = prog.Uniform("uLightColor");
+        u.sky = prog.Uniform("uSkyAmbient");
+        u.ground = prog.Uniform("uGroundAmbient");
+        u.eye = prog.Uniform("uEye");
+        u.fogColor = prog.Uniform("uFogColor");
+        u.fogRange = prog.Uniform("uFogRange");
+        u.shadowMap = prog.Uniform("uShadowMap");
+    }
+    // What the general program samples for an item without a texture.
+    const uint8_t white[4] = {255, 255, 255, 255};
+    gl.GenTextures(1, &white_);
+    gl.BindTexture(GL_TEXTURE_2D, white_);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    gl.GenerateMipmap(GL_TEXTURE_2D);
+    gl.BindTexture(GL_TEXTURE_2D, 0);
     uLightMvp_ = depth_.Uniform("uLightMvp");
     gl.GenSamplers(1, &sampler_);
     gl.SamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -237,7 +244,7 @@ void SceneRenderer::AddItem(const GpuMesh& mesh, const glm::mat4& m, glm::vec4 c
     float scale = std::max(
         {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
     float radius = mesh.boundsRadius() * scale;
-    const GpuTexture* tex = textures_.Get(texture, true);
+    const GpuTexture* tex = textures_.Get(texture);
     bool translucent = color.a < 0.999f || (tex && tex->translucent);
     // Glows and see-through things throw no shadow; solids off screen still may.
     if (castShadows && !unlit && !translucent) casters_.push_back({&mesh, m, c, radius, twoSided});
@@ -246,15 +253,17 @@ void SceneRenderer::AddItem(const GpuMesh& mesh, const glm::mat4& m, glm::vec4 c
         return;
     }
     // A placeholder texture (missing file) leaves the plain colour.
+    int program = translucent || unlit ? kGeneric : tex ? kTextured : kPlain;
     Item item{&mesh,
               m,
               glm::transpose(glm::inverse(glm::mat3(m))),
               color,
-              tex ? tex->id : 0u,
+              tex ? tex->id : white_,
               tiling,
               unlit,
               twoSided,
-              glm::distance(c, eye_)};
+              glm::distance(c, eye_),
+              program};
     (translucent ? translucent_ : opaque_).push_back(item);
 }
 
@@ -400,34 +409,38 @@ void SceneRenderer::Collect(SceneObject* obj, Environment& env, double now, cons
 void SceneRenderer::DrawItems(std::vector<Item>& items) {
     const GpuMesh* bound = nullptr;
     GLuint texture = ~0u;
-    int useTex = -1, unlit = -1;
+    int program = -1, unlit = -1;
     glm::vec2 tiling(-1.0f);
     bool culling = true;
     gl.Enable(GL_CULL_FACE);
     for (const Item& it : items) {
+        const Uniforms& u = u_[it.program];
+        if (it.program != program) {
+            program = it.program;
+            lit_[program].Use();
+            unlit = -1;
+            tiling = glm::vec2(-1.0f);
+        }
         if (it.mesh != bound) {
             it.mesh->Bind();
             bound = it.mesh;
         }
-        gl.UniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(it.model));
-        gl.UniformMatrix3fv(u_.normalMat, 1, GL_FALSE, glm::value_ptr(it.normal));
-        gl.Uniform4f(u_.color, it.color.r, it.color.g, it.color.b, it.color.a);
-        int wantTex = it.texture ? 1 : 0;
-        if (wantTex != useTex) {
-            gl.Uniform1i(u_.useTex, wantTex);
-            useTex = wantTex;
+        gl.UniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(it.model));
+        gl.UniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(it.normal));
+        gl.Uniform4f(u.color, it.color.r, it.color.g, it.color.b, it.color.a);
+        if (program != kPlain) {
+            if (it.texture != texture) {
+                gl.BindTexture(GL_TEXTURE_2D, it.texture);
+                texture = it.texture;
+            }
+            if (it.tiling != tiling) {
+                gl.Uniform2f(u.tiling, it.tiling.x, it.tiling.y);
+                tiling = it.tiling;
+            }
         }
-        if (it.texture && it.texture != texture) {
-            gl.BindTexture(GL_TEXTURE_2D, it.texture);
-            texture = it.texture;
-        }
-        if (it.tiling != tiling) {
-            gl.Uniform2f(u_.tiling, it.tiling.x, it.tiling.y);
-            tiling = it.tiling;
-        }
-        if (static_cast<int>(it.unlit) != unlit) {
+        if (program == kGeneric && static_cast<int>(it.unlit) != unlit) {
             unlit = it.unlit ? 1 : 0;
-            gl.Uniform1i(u_.unlit, unlit);
+            gl.Uniform1i(u.unlit, unlit);
         }
         // Flat pieces are seen from both sides; closed solids only from outside.
         if (it.twoSided == culling) {
@@ -519,21 +532,25 @@ void SceneRenderer::Render(Engine& engine, const RenderView* view, glm::ivec2 vi
     glm::vec3 skyFill = Linear(glm::vec3(rs.ambientColor));
     glm::vec3 ground = Linear(glm::vec3(rs.groundColor));
     glm::vec3 fog = Linear(glm::vec3(rs.fogColor));
-    lit_.Use();
-    gl.UniformMatrix4fv(u_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
-    gl.UniformMatrix4fv(u_.shadowMat, 1, GL_FALSE, glm::value_ptr(lightViewProj_));
-    gl.Uniform3f(u_.lightDir, lightDir.x, lightDir.y, lightDir.z);
-    gl.Uniform3f(u_.lightColor, lightColor.x, lightColor.y, lightColor.z);
-    gl.Uniform3f(u_.sky, skyFill.x, skyFill.y, skyFill.z);
-    gl.Uniform3f(u_.ground, ground.x, ground.y, ground.z);
-    gl.Uniform3f(u_.eye, eye_.x, eye_.y, eye_.z);
-    gl.Uniform3f(u_.fogColor, fog.x, fog.y, fog.z);
-    gl.Uniform2f(u_.fogRange, rs.fogStart, rs.fogEnd);
-    gl.Uniform1i(u_.tex, 0);
-    gl.Uniform1i(u_.shadowMap, 1);
-    gl.Uniform1i(u_.useShadow, shadows ? 1 : 0);
-    const float texel = 1.0f / static_cast<float>(kShadowSize);
-    gl.Uniform2f(u_.shadowTexel, texel, texel);
+    // Without a shadow map every point falls outside it, and so in the sun.
+    glm::mat4 shadowMat = shadows ? lightViewProj_
+                                  : glm::translate(glm::mat4(1.0f), glm::vec3(-8.0f)) *
+                                        glm::scale(glm::mat4(1.0f), glm::vec3(0.0f));
+    for (int k = 0; k < kPrograms; ++k) {
+        const Uniforms& u = u_[k];
+        lit_[k].Use();
+        gl.UniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
+        gl.UniformMatrix4fv(u.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat));
+        gl.Uniform3f(u.lightDir, lightDir.x, lightDir.y, lightDir.z);
+        gl.Uniform3f(u.lightColor, lightColor.x, lightColor.y, lightColor.z);
+        gl.Uniform3f(u.sky, skyFill.x, skyFill.y, skyFill.z);
+        gl.Uniform3f(u.ground, ground.x, ground.y, ground.z);
+        gl.Uniform3f(u.eye, eye_.x, eye_.y, eye_.z);
+        gl.Uniform3f(u.fogColor, fog.x, fog.y, fog.z);
+        gl.Uniform2f(u.fogRange, rs.fogStart, rs.fogEnd);
+        gl.Uniform1i(u.tex, 0);
+        gl.Uniform1i(u.shadowMap, 1);
+    }
     gl.ActiveTexture(GL_TEXTURE1);
     gl.BindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
     gl.ActiveTexture(GL_TEXTURE0);

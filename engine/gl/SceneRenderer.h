@@ -42,8 +42,8 @@ public:
     // Solids drawn into the sun's shadow map in the last Render.
     size_t shadowCasters() const { return shadowDraws_; }
     // Side of the square shadow map in texels, and half the width of ground it covers (m).
-    static constexpr int kShadowSize = 2048;
-    static constexpr float kShadowHalfWidth = 24.0f;
+    static constexpr int kShadowSize = 1024;
+    static constexpr float kShadowHalfWidth = 20.0f;
     size_t culled() const { return culled_; }
     // Time spent inside GL calls during the last Render (the driver's share of it).
     double glSeconds() const { return glSeconds_; }
@@ -59,6 +59,7 @@ private:
         bool unlit;
         bool twoSided;
         float depth;
+        int program;
     };
     // A solid that throws a shadow: drawn into the sun's depth map when it is inside it.
     struct Caster {
@@ -86,6 +87,8 @@ private:
                  const std::shared_ptr<Sprite>& texture, glm::vec2 tiling, bool unlit,
                  bool twoSided, bool castShadows);
     bool Visible(glm::vec3 center, float radius) const;
+    // Plain solids, textured solids, and everything blended, alpha-tested or unlit.
+    enum Program { kPlain, kTextured, kGeneric, kPrograms };
     void DrawItems(std::vector<Item>& items);
     // The sun's view of the ground around what the camera looks at; false when it has none.
     bool FitShadow(glm::vec3 lightDir);
@@ -103,12 +106,13 @@ private:
     };
     std::map<const Model*, ModelEntry> models_;
     CharacterAnimator animator_;
-    ShaderProgram lit_;
+    ShaderProgram lit_[kPrograms];
     ShaderProgram depth_;
     struct Uniforms {
-        GLint model, viewProj, shadowMat, normalMat, tiling, color, useTex, tex, unlit, lightDir,
-            lightColor, sky, ground, eye, fogColor, fogRange, shadowMap, useShadow, shadowTexel;
-    } u_{};
+        GLint model, viewProj, shadowMat, normalMat, tiling, color, tex, unlit, lightDir,
+            lightColor, sky, ground, eye, fogColor, fogRange, shadowMap;
+    } u_[kPrograms]{};
+    GLuint white_ = 0;
     GLint uLightMvp_ = -1;
     GLuint sampler_ = 0;
     GLuint shadowTex_ = 0, shadowFbo_ = 0;

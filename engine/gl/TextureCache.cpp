@@ -25,9 +25,9 @@ void TextureCache::Prune() {
     }
 }
 
-const GpuTexture* TextureCache::Get(const std::shared_ptr<Sprite>& sprite, bool srgb) {
+const GpuTexture* TextureCache::Get(const std::shared_ptr<Sprite>& sprite) {
     if (!sprite || !sprite->valid()) return nullptr;
-    auto it = entries_.find({sprite.get(), srgb});
+    auto it = entries_.find(sprite.get());
     if (it != entries_.end()) {
         if (!it->second.sprite.expired())
             return it->second.texture.id ? &it->second.texture : nullptr;
@@ -50,11 +50,11 @@ const GpuTexture* TextureCache::Get(const std::shared_ptr<Sprite>& sprite, bool 
         gl.GenTextures(1, &t.id);
         gl.BindTexture(GL_TEXTURE_2D, t.id);
         gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        gl.TexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, t.width, t.height, 0,
-                      GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                      px.data());
         gl.GenerateMipmap(GL_TEXTURE_2D);
     }
-    auto [pos, inserted] = entries_.emplace(std::make_pair(sprite.get(), srgb), std::move(e));
+    auto [pos, inserted] = entries_.emplace(sprite.get(), std::move(e));
     return pos->second.texture.id ? &pos->second.texture : nullptr;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include <map>
 #include <memory>
-#include <utility>
 
 #include "engine/gl/GlApi.h"
 
@@ -24,10 +23,8 @@ public:
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    // Null for no sprite, a placeholder, or pixels that can't be decoded. With `srgb` the
-    // texture decodes to linear values when sampled (the lit world); without, it samples the
-    // stored values (the UI, which draws them as they are).
-    const GpuTexture* Get(const std::shared_ptr<Sprite>& sprite, bool srgb = false);
+    // Null for no sprite, a placeholder, or pixels that can't be decoded.
+    const GpuTexture* Get(const std::shared_ptr<Sprite>& sprite);
     // Frees the textures of sprites that are gone.
     void Prune();
     void Clear();
@@ -37,7 +34,7 @@ private:
         std::weak_ptr<Sprite> sprite;
         GpuTexture texture;
     };
-    std::map<std::pair<const Sprite*, bool>, Entry> entries_;
+    std::map<const Sprite*, Entry> entries_;
 };
 
 }  // namespace bw
