@@ -109,7 +109,7 @@ class Model:
 
     # ---- solids
 
-    def rbox(self, mat, center, size, r=0.0, seg=2, rot=None, unlit=False):
+    def rbox(self, mat, center, size, r=0.0, seg=1, rot=None, unlit=False):
         """A box with rounded edges of radius r (0: sharp)."""
         h = [s / 2 for s in size]
         r = min(r, *[x * 0.999 for x in h])
@@ -152,7 +152,7 @@ class Model:
     def box(self, mat, center, size, rot=None, unlit=False):
         self.rbox(mat, center, size, 0.0, 1, rot, unlit)
 
-    def lathe(self, mat, center, profile, seg=20, rot=None, unlit=False, caps=True):
+    def lathe(self, mat, center, profile, seg=14, rot=None, unlit=False, caps=True):
         """Around y: profile [(radius, y)] from top to bottom; flat caps where radius > 0."""
         verts, tris = [], []
         rows = len(profile)
@@ -190,7 +190,7 @@ class Model:
                     tris.append((base, base + 1 + s, base + 2 + s))
         self.tris(mat, verts, tris, unlit, center, rot)
 
-    def cyl(self, mat, center, radius, height, seg=20, rot=None, unlit=False, top=None):
+    def cyl(self, mat, center, radius, height, seg=12, rot=None, unlit=False, top=None):
         """Upright along y (turn it with rot); `top` radius for a frustum."""
         t = radius if top is None else top
         self.lathe(mat, center, [(t, height / 2), (radius, -height / 2)], seg, rot, unlit)
@@ -598,7 +598,7 @@ def tree(kind=0):
         for (c, r, col) in (((0, 3.0, 0), 1.15, 0), ((0.6, 2.7, 0.3), 0.8, 1),
                             ((-0.55, 2.8, -0.2), 0.85, 2), ((0.1, 3.6, -0.2), 0.75, 1),
                             ((-0.2, 2.6, 0.55), 0.7, 0)):
-            m.sphere(leaves[col], c, r, scale=(1, 0.9, 1), seg=14, rings=9)
+            m.sphere(leaves[col], c, r, scale=(1, 0.9, 1), seg=10, rings=7)
     else:
         for i, (y, r) in enumerate(((2.0, 1.2), (2.8, 0.95), (3.5, 0.65))):
             m.cyl(leaves[i % 3], (0, y, 0), r, 1.1, seg=14, top=0.08)

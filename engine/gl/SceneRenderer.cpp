@@ -246,8 +246,10 @@ void SceneRenderer::AddItem(const GpuMesh& mesh, const glm::mat4& m, glm::vec4 c
     float radius = mesh.boundsRadius() * scale;
     const GpuTexture* tex = textures_.Get(texture);
     bool translucent = color.a < 0.999f || (tex && tex->translucent);
-    // Glows and see-through things throw no shadow; solids off screen still may.
-    if (castShadows && !unlit && !translucent) casters_.push_back({&mesh, m, c, radius, twoSided});
+    // Glows, see-through things and crumbs (eyes, buttons) throw no shadow; solids off screen
+    // still may.
+    if (castShadows && !unlit && !translucent && radius > kSmallestCaster)
+        casters_.push_back({&mesh, m, c, radius, twoSided});
     if (!Visible(c, radius)) {
         ++culled_;
         return;

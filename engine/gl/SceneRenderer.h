@@ -44,6 +44,8 @@ public:
     // Side of the square shadow map in texels, and half the width of ground it covers (m).
     static constexpr int kShadowSize = 1024;
     static constexpr float kShadowHalfWidth = 20.0f;
+    // Solids smaller than this (bounding radius, m) are left out of the shadow map.
+    static constexpr float kSmallestCaster = 0.06f;
     size_t culled() const { return culled_; }
     // Time spent inside GL calls during the last Render (the driver's share of it).
     double glSeconds() const { return glSeconds_; }
