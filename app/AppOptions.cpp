@@ -71,7 +71,16 @@ int ParseCommandLine(int argc, char** argv, AppOptions& out) {
         ->check(CLI::Range(1, 1000));
     app.add_option("--data-dir", out.dataDir,
                    "Where the preferences store and the analytics log live (default "
-                   "$XDG_DATA_HOME/bellwood, else ~/.local/share/bellwood)");
+                   "$XDG_DATA_HOME/bellwood, else ~/.local/share/bellwood)")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                return text.empty() ? std::string("the data folder can't be an empty name")
+                                    : std::string();
+            },
+            "DIR"));
+    app.add_flag("--no-save", out.noSave,
+                 "Show the saved progress but save nothing in this run (also lets a second copy "
+                 "run beside one that uses the same data folder)");
     auto* url =
         app.add_option("--config-url", out.configUrl,
                        "The remote configuration address, instead of the boot scene's setting");
@@ -85,6 +94,10 @@ int ParseCommandLine(int argc, char** argv, AppOptions& out) {
     app.add_option("--screenshot", shots,
                    "Window runs: save a screenshot when the game clock reaches T (repeatable)")
         ->type_name("T:FILE.png");
+    app.add_option("--assets-dir", out.assetsDir,
+                   "Where the game's assets are (default: beside the installed game, else the "
+                   "source tree)")
+        ->check(CLI::ExistingDirectory);
     app.add_option("--scenes-dir", out.scenesDir, "Load scene files from this folder (development)")
         ->check(CLI::ExistingDirectory)
         ->group("Development");

@@ -10,11 +10,13 @@ struct AppOptions {
     double seconds = -1.0;           // quit at this game time; < 0: never
     int fps = 60;
     std::string dataDir;
+    bool noSave = false;  // read the saved progress, write nothing
     std::string configUrl;
     bool configUrlSet = false;
     std::string adsFile;
     std::string traceFile;
     std::string scriptFile;
+    std::string assetsDir;  // the asset root; empty: found from where the executable is
     std::string scenesDir;  // overrides for tests and tools
     std::string bootScene = "Boot";
     struct Shot {

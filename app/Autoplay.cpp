@@ -96,8 +96,14 @@ Autoplay::Autoplay(bw::Engine& engine, FILE* out)
 }
 
 Autoplay::~Autoplay() {
-    if (finished_) return;
-    std::fprintf(out_, "%d/%d levels completed\n", completed(), kLevels);
+    if (!finished_) PrintCount();
+}
+
+void Autoplay::PrintCount() {
+    if (levels_ > 0)
+        std::fprintf(out_, "%d/%d levels completed\n", completed(), levels_);
+    else
+        std::fprintf(out_, "%d levels completed (no level was reached)\n", completed());
     std::fflush(out_);
 }
 
@@ -108,7 +114,7 @@ void Autoplay::Install(GameApp& app) {
     app.AddFrameDriver([player, host] {
         if (player->finished()) return;
         player->Tick();
-        if (player->finished()) host->SetExitStatus(player->completed() == kLevels ? 0 : 1);
+        if (player->finished()) host->SetExitStatus(player->complete() ? 0 : 1);
     });
 }
 
@@ -118,8 +124,7 @@ void Autoplay::Finish(const std::string& why) {
     failure_ = why;
     WalkTo::Of(engine_).Stop();
     if (!why.empty()) bw::Log::Error("autoplay: " + why);
-    std::fprintf(out_, "%d/%d levels completed\n", completed(), kLevels);
-    std::fflush(out_);
+    PrintCount();
     engine_.RequestQuit();
 }
 
@@ -266,7 +271,7 @@ void Autoplay::TeacherSelection() {
             teacher_ = card;
             buying_ = -1;
             // Bought with the coins of the last level: nothing is left to play.
-            if (completed() >= kLevels) return Finish("");
+            if (complete()) return Finish("");
         }
         if (Tap("TeacherSelectionHandler.Selected")) Wait(1.0);
         return;
@@ -278,7 +283,7 @@ void Autoplay::TeacherSelection() {
     // Not for sale after all: play on with the teacher already owned.
     if (buying_ >= 0) {
         buying_ = -1;
-        if (completed() >= kLevels) return Finish("");
+        if (complete()) return Finish("");
         return;
     }
     return Finish("teacher " + std::to_string(card) + " can't be chosen");
@@ -288,7 +293,7 @@ void Autoplay::LevelSelection() {
     GameManager* gm = GameManager::instance.get();
     if (!gm) return;
     const int want = completed();
-    if (want >= kLevels) return Finish("");
+    if (complete()) return Finish("");
     // Its button first (the screen may open with another level chosen, or none), then Play.
     if (!levelChosen_ || gm->LevelSelected != want) {
         if (!Tap("LevelSelectionHandler.LevelSelection", want))
@@ -322,6 +327,9 @@ void Autoplay::Gameplay(double now) {
     GameManager* gm = GameManager::instance.get();
     if (!ui || !gh || !gm) return;
     if (level_ < 0) level_ = gm->LevelSelected;
+    if (const int mode = gh->modeSelected();
+        mode >= 0 && mode < static_cast<int>(gh->GameModes.size()))
+        levels_ = static_cast<int>(gh->GameModes[static_cast<size_t>(mode)].GameLevels.size());
     if (Shown(ui->CompletePanel)) return LevelDone(*ui, now);
     if (now - sceneStart_ > kLevelLimit)
         return Finish("level " + std::to_string(level_) + " was not completed in time");
@@ -397,7 +405,7 @@ void Autoplay::LevelDone(UIManager&, double now) {
         return;
     }
     if (now < nextAction_) return;
-    const bool last = level_ >= kLevels - 1 || completed() >= kLevels;
+    const bool last = level_ >= levels_ - 1 || complete();
     int buy = TeacherToBuy();
     if (buy >= 0) {
         // Home, through the menus to the teachers, buy, and play on (after the last level,
@@ -445,8 +453,8 @@ void Autoplay::Navigate(UIManager&, double now) {
     glm::vec3 at{0.0f};
     bool driving = false;
     bool found = false;
-    for (CarController* car : engine_.FindObjectsOfType<CarController>())
-        if (car->gameObject()->activeInHierarchy()) {
+    for (const auto& ref : WalkTo::Of(engine_).Cars())
+        if (CarController* car = ref.get(); car && car->gameObject()->activeInHierarchy()) {
             at = car->transform().position();
             driving = found = true;
             break;

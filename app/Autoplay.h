@@ -25,12 +25,11 @@ class UIButton;
 // teacher, it goes home, buys that teacher and plays on with them.
 //
 // One line per completed level goes to `out` ("level 3: 41.2 s, 700 coins, 2 ads") and a last
-// line "N/15 levels completed". The run ends when the last level is done, or when the player
-// gets stuck (then with the levels it managed).
+// line "N/M levels completed", M being the levels of the mode played, as the gameplay scene's
+// mode data lists them. The run ends when the last level is done, or when the player gets
+// stuck (then with the levels it managed).
 class Autoplay {
 public:
-    static constexpr int kLevels = 15;
-
     struct Result {
         int level = 0;
         double seconds = 0.0;  // game time from the level's start to its complete panel
@@ -50,6 +49,10 @@ public:
 
     bool finished() const { return finished_; }
     int completed() const { return static_cast<int>(results_.size()); }
+    // The levels of the mode being played; -1 until the gameplay scene has been seen.
+    int levels() const { return levels_; }
+    // Every level of the mode completed.
+    bool complete() const { return levels_ > 0 && completed() >= levels_; }
     const std::vector<Result>& results() const { return results_; }
     // Why the run ended early (empty when it didn't).
     const std::string& failure() const { return failure_; }
@@ -57,6 +60,7 @@ public:
 private:
     void OnSceneLoaded();
     void Finish(const std::string& why);
+    void PrintCount();
     // True while a full-screen ad covers the game.
     bool WatchAds();
     // Taps the usable button bound to `call` (and `arg` when >= 0); false when there is none.
@@ -80,6 +84,7 @@ private:
     bw::Engine& engine_;
     FILE* out_;
     std::vector<Result> results_;
+    int levels_ = -1;
     bool finished_ = false;
     std::string failure_;
 

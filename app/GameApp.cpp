@@ -10,13 +10,18 @@
 #include <filesystem>
 
 #include "engine/core/Application.h"
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Printable.h"
 #include "engine/core/Trace.h"
 #include "engine/input/InputService.h"
+#include "engine/platform/MainLoop.h"
+#include "engine/platform/null/NullPlatform.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/UIService.h"
+#include "monetization/ConfigDownload.h"
 #include "monetization/ServerIntegrationManager.h"
 #include "sdks/AdsBehaviour.h"
 #include "sdks/ads_primary/PrimaryAds.h"
@@ -30,11 +35,6 @@ void OnSignal(int) {
     g_signalled.store(true);
 }
 
-std::vector<GameApp::StartStep>& StartSteps() {
-    static std::vector<GameApp::StartStep> steps;
-    return steps;
-}
-
 }  // namespace
 
 GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
@@ -45,9 +45,6 @@ GameApp::~GameApp() {
     bw::Trace::Close();
 }
 
-void GameApp::AddStartStep(StartStep step) {
-    StartSteps().push_back(std::move(step));
-}
 void GameApp::AddFrameDriver(std::function<void()> driver) {
     drivers_.push_back(std::move(driver));
 }
@@ -64,6 +61,7 @@ bool GameApp::Prepare(std::string& error) {
     if (!options_.traceFile.empty() && !bw::Trace::Open(options_.traceFile, error)) return false;
     engine_ = std::make_unique<bw::Engine>();
     bw::Application::SetHeadless(options_.headless);
+    if (!options_.assetsDir.empty()) bw::AssetPaths::Get().SetRoot(options_.assetsDir);
     if (!options_.scenesDir.empty())
         bw::SceneLoader::SetDirectories(options_.scenesDir, options_.scenesDir + "/../prefabs");
     bw::SceneLoader::Install(*engine_);
@@ -73,8 +71,25 @@ bool GameApp::Prepare(std::string& error) {
     if (ec)
         bw::Log::Error("cannot create the data directory " + options_.dataDir + ": " +
                        ec.message() + "; progress is kept in memory only");
+    // One copy of the game per data folder: the one that quit last would save its stale
+    // progress over the other's. A run that saves nothing needs no lock and holds none.
+    std::string held;
+    if (!ec && !options_.noSave &&
+        dataLock_.Acquire(options_.dataDir, held) == bw::DataDirLock::Result::HeldElsewhere) {
+        error = "the game is already running with the data folder " + options_.dataDir + " (" +
+                held +
+                "); quit that copy first, or start this one with --no-save to play "
+                "without saving";
+        prepareStatus_ = 3;
+        return false;
+    }
+    bw::PreferencesStore::Options storeOptions;
+    if (options_.noSave) {
+        storeOptions.readOnly = true;
+        storeOptions.readOnlyReason = "saving is turned off for this run (--no-save)";
+    }
     // Opened even then: the store marks itself unwritable, so every save says it failed.
-    bw::PlayerPrefs::Get().store().Open(options_.dataDir + "/prefs.sqlite");
+    bw::PlayerPrefs::Get().store().Open(options_.dataDir + "/prefs.sqlite", storeOptions);
     analyticsdk::Analytics::SetDataDirectory(options_.dataDir);
     if (options_.configUrlSet) ServerIntegrationManager::SetUrlOverride(options_.configUrl);
     // The application's state reaches the primary ad network as well as the components.
@@ -93,8 +108,6 @@ bool GameApp::Prepare(std::string& error) {
     engine_->Service<bw::UIService>();
     ScenarioPlayer::SetWalkToHandler(&WalkTo::ScenarioStep);
     if (options_.autoplay) Autoplay::Install(*this);
-    for (auto& step : StartSteps())
-        if (!step(*this, error)) return false;
     return true;
 }
 
@@ -103,8 +116,9 @@ int GameApp::Start() {
     if (options_.noDisplayFallback)
         std::fprintf(stderr, "bellwood: no display found: playing headless with --autoplay\n");
     if (!Prepare(error)) {
-        std::fprintf(stderr, "bellwood: %s\n", error.c_str());
-        return 2;
+        // The message may quote outside files (a scenario, the ads file): shown escaped.
+        std::fprintf(stderr, "bellwood: %s\n", bw::Printable(error).c_str());
+        return prepareStatus_;
     }
     // The loader logs why a boot scene can't be started.
     if (!engine_->LoadSceneNow(options_.bootScene, &error)) return 1;
@@ -116,19 +130,27 @@ int GameApp::Run() {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     if (options_.headless) {
-        Loop();
+        bw::NullPlatform platform(options_.fps);
+        std::string error;
+        platform.Open(*engine_, error);
+        // The clock runs by the frame here, not by the wall: before each frame it waits for
+        // the configuration's answer rather than racing it.
+        auto& download = engine_->Service<ConfigDownload>();
+        bw::MainLoop loop(*engine_, platform,
+                          {options_.seconds, [&download] {
+                               download.WaitForAnswer([] { return g_signalled.load(); });
+                               return g_signalled.load();
+                           }});
+        loop.Run();
+        platform.Close();
     } else if (WindowRunner::Run(*this, [] { return g_signalled.load(); }) != 0) {
         return 1;  // no window or no GL; the reason is printed
     }
     engine_->RunQuitCallbacks();
-    return exitStatus_;
-}
-
-void GameApp::Loop() {
-    const double dt = 1.0 / options_.fps;
-    while (true) {
-        if (g_signalled.load() || engine_->quitRequested()) break;
-        if (options_.seconds >= 0 && engine_->unscaledTime() + 1e-9 >= options_.seconds) break;
-        engine_->Frame(dt);
+    // A trace that lost lines would pass for a whole run: the run fails instead.
+    if (!options_.traceFile.empty() && !bw::Trace::Close()) {
+        std::fprintf(stderr, "bellwood: %s\n", bw::Trace::WriteError().c_str());
+        return exitStatus_ == 0 ? 1 : exitStatus_;
     }
+    return exitStatus_;
 }

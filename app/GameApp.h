@@ -6,6 +6,7 @@
 
 #include "app/AppOptions.h"
 #include "app/ScenarioPlayer.h"
+#include "engine/storage/DataDirLock.h"
 
 namespace bw {
 class Engine;
@@ -18,16 +19,13 @@ public:
     explicit GameApp(AppOptions options);
     ~GameApp();
 
-    // The exit status: 0 normally, 1 when the boot scene can't be started, 2 for bad input.
+    // The exit status: 0 normally, 1 when the boot scene can't be started (or the trace could not
+    // be written whole), 2 for bad input, 3 when another copy of the game holds the data folder.
     int Run();
     // Run's first half: sets everything up and loads the boot scene, ready for its first frame.
     // Returns -1 when ready, else the exit status Run would return.
     int Start();
 
-    // Extra start-up work (game layers register here: ad behaviour, scenario, autoplay...).
-    // A step returns false with a message to refuse the start with exit status 2.
-    using StartStep = std::function<bool(GameApp&, std::string& error)>;
-    static void AddStartStep(StartStep step);
     // Work run once per frame from the input phase (scenario player, autoplay).
     void AddFrameDriver(std::function<void()> driver);
     // The status Run returns unless something fails (autoplay sets it from its result).
@@ -38,9 +36,11 @@ public:
 
 private:
     bool Prepare(std::string& error);
-    void Loop();
 
     AppOptions options_;
+    // Declared before the engine, so it is let go only after the last save.
+    bw::DataDirLock dataLock_;
+    int prepareStatus_ = 2;
     std::unique_ptr<bw::Engine> engine_;
     std::vector<std::function<void()>> drivers_;
     std::unique_ptr<ScenarioPlayer> scenario_;

@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Printable.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputService.h"
 #include "engine/scene/Reflection.h"
@@ -98,7 +99,7 @@ bw::UIButton* ScenarioPlayer::FindButton(const std::string& target, const nlohma
 
 void ScenarioPlayer::Fail(const ScenarioStep& step, const std::string& why) {
     bw::Log::Error("scenario step " + std::to_string(step.line) + " at " + std::to_string(step.at) +
-                   "s: " + why);
+                   "s: " + bw::Printable(why));
 }
 
 void ScenarioPlayer::Tick() {

@@ -134,11 +134,21 @@ void WalkTo::Stop() {
     hasTarget_ = false;
 }
 
-WalkTo::Mover WalkTo::FindMover() const {
+const std::vector<bw::Ref<CarController>>& WalkTo::Cars() {
+    if (carsSeenAt_ != engine_.componentsAdded()) {
+        carsSeenAt_ = engine_.componentsAdded();
+        cars_.clear();
+        for (CarController* car : engine_.FindObjectsOfType<CarController>(true))
+            cars_.emplace_back(car);
+    }
+    return cars_;
+}
+
+WalkTo::Mover WalkTo::FindMover() {
     Mover m;
     // The car while one is being driven; the teacher otherwise.
-    for (CarController* car : engine_.FindObjectsOfType<CarController>())
-        if (car->enabled() && Usable(car->gameObject())) {
+    for (const auto& ref : Cars())
+        if (CarController* car = ref.get(); car && car->enabled() && Usable(car->gameObject())) {
             m.car = car;
             m.position = car->transform().position();
             return m;

@@ -61,6 +61,9 @@ public:
     bw::SceneObject* target() const { return target_.get(); }
     // The corners of the path being followed.
     const std::vector<glm::vec3>& path() const { return corners_; }
+    // The scene's cars, active or not, kept from one look at the scene until a component is
+    // added somewhere (a destroyed car reads as null).
+    const std::vector<bw::Ref<CarController>>& Cars();
 
     // The scenario player's walk_to step: starts a walk to the object at `path`.
     static bool ScenarioStep(const std::string& path, std::string& why);
@@ -79,7 +82,7 @@ private:
 
     bool Start(const Options& options, std::string& why);
     void Step();
-    Mover FindMover() const;
+    Mover FindMover();
     bool ControlsShown() const;
     glm::vec3 GoalPosition() const;
     bool Plan(const Mover& m);
@@ -118,4 +121,6 @@ private:
     double backOffUntil_ = 0.0;  // walk time until which it backs away from one
     glm::vec3 backOffDir_{0.0f};
     double lastFrame_ = -1.0;
+    std::vector<bw::Ref<CarController>> cars_;
+    uint64_t carsSeenAt_ = ~uint64_t{0};
 };

@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-#include <string>
 
 #include "app/AppOptions.h"
 
@@ -9,12 +8,13 @@ namespace bw {
 class Engine;
 }
 
-// Plays the game of `app` in a window: frames at the real frame time (capped at 0.1 s), the
-// world and the UI drawn every frame, the mouse, fingers and keys fed to the UI and the input
-// axes, sound through the sound card, the stand-in ads drawn on top, screenshots at the times
-// of --screenshot, and the foreground/background notification when the window loses or gets
-// back the focus. It returns when the window is closed, something quits, the game clock reaches
-// --seconds or `interrupted` says so; the quit callbacks have run by then.
+// Plays the game of `app` in a window on the desktop platform: frames at the real frame time
+// (capped at 0.1 s), the world and the UI drawn every frame, the mouse, fingers and keys fed
+// to the UI and the input axes, sound through the sound card, and what the game adds on top:
+// the stand-in ads drawn over the game, screenshots at the times of --screenshot, and the
+// foreground/background notification reaching the primary ad network too. It returns when the
+// window is closed, something quits, the game clock reaches --seconds or `interrupted` says
+// so; the quit callbacks have run by then.
 class WindowRunner {
 public:
     struct Options {
@@ -29,10 +29,4 @@ public:
     // The same for an engine that already has its first scene (tests, tools).
     static int Run(bw::Engine& engine, const AppOptions& appOptions,
                    std::function<bool()> interrupted, const Options& options);
-
-    // SDL's name of a key turned into the name KeyboardShortcut uses ("" for other keys).
-    static std::string KeyName(int scancode);
-
-    // The state of one run (window, renderer, input routing, overlay, screenshots).
-    class Session;
 };

@@ -31,7 +31,6 @@ void BM_HeadlessStartup(benchmark::State& state) {
     TempDir dir;
     if (dir.path().empty()) return state.SkipWithError("no temporary folder");
     for (auto _ : state) {
-        bw::SceneLoader::ClearCache();  // a launch validates the scene file too
         AppOptions options;
         options.headless = true;
         options.dataDir = dir.path().string();

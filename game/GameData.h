@@ -16,6 +16,23 @@ struct GameData {
     bool FirstTime = false;
     std::vector<bool> TeachersUnlock;
 
+    // The meaningful range of each counter: coins from none to the largest balance a 32-bit
+    // number holds, levels completed up to the game's fifteen, one to five teachers owned.
+    static constexpr int32_t kMaxLevelsCompleted = 15;
+    static constexpr int32_t kMinTeacherNo = 1;
+    static constexpr int32_t kMaxTeacherNo = 5;
+
+    // Changes the balance by `delta` (negative to spend), stopping at the ends of its range
+    // instead of wrapping.
+    void AddCoins(int64_t delta);
+    // Sets the levels completed, kept within their range.
+    void SetLevelsCompleted(int64_t levels);
+    // One more teacher owned, never past the range.
+    void AddTeacher();
+    // Brings every counter into its range. Returns what was out of range ("TotalCoins -5 -> 0,
+    // ..."), empty when nothing was.
+    std::string ClampToRanges();
+
     // Ownership by teacher number; a number past the end of the list reads as not owned.
     bool IsTeacherOwned(int index) const;
     // Marks a teacher owned, growing the list when an older save was shorter.

@@ -73,7 +73,7 @@ void GameManager::UpdateUI() {
 
 void GameManager::LevelComplete() {
     GameData& data = bw::Deref(GData.get());
-    if (LevelSelected == data.LevelsCompleted) data.LevelsCompleted = LevelSelected + 1;
+    if (LevelSelected == data.LevelsCompleted) data.SetLevelsCompleted(int64_t{LevelSelected} + 1);
     PersistantData::instance->SaveGameData();
 }
 

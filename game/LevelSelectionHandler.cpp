@@ -11,10 +11,6 @@ namespace {
 
 constexpr int kTestUnlock = 29;
 
-void Click() {
-    if (auto* s = SoundManager::instance.get()) s->MusicHandler();
-}
-
 void SetButtonSprite(const bw::Ref<bw::SceneObject>& button, std::shared_ptr<bw::Sprite> sprite) {
     bw::Deref(button->GetComponent<bw::UIImage>()).SetSprite(std::move(sprite));
 }
@@ -36,7 +32,7 @@ void LevelSelectionHandler::Start() {
 }
 
 void LevelSelectionHandler::LevelSelection(int index) {
-    Click();
+    SoundManager::Click();
     // The lock pictures say how many levels the screen handles; a level without a button
     // (a scene with fewer buttons than pictures) keeps its lock.
     size_t levels = std::min(LevelLockimg.size(), Levelbuttons.size());
@@ -54,7 +50,7 @@ void LevelSelectionHandler::LevelSelection(int index) {
 }
 
 void LevelSelectionHandler::Selected() {
-    Click();
+    SoundManager::Click();
     GameManager& gm = *GameManager::instance;
     gm.ToGameplay = true;
     gm.ChangeScene("Loading");
@@ -62,7 +58,7 @@ void LevelSelectionHandler::Selected() {
 }
 
 void LevelSelectionHandler::Back() {
-    Click();
+    SoundManager::Click();
     GameManager::instance->ChangeScene("TeacherSelection");
 }
 

@@ -4,15 +4,6 @@
 #include "game/GameManager.h"
 #include "game/SoundManager.h"
 
-namespace {
-
-// Menus keep working (silently) in a scene set-up without the sound manager.
-void Click() {
-    if (auto* s = SoundManager::instance.get()) s->MusicHandler();
-}
-
-}  // namespace
-
 void MainMenuHandler::Start() {
     if (auto* s = SoundManager::instance.get()) s->GenericSoundsHandler();
     GameManager& gm = *GameManager::instance;
@@ -22,7 +13,7 @@ void MainMenuHandler::Start() {
 }
 
 void MainMenuHandler::Play_btn() {
-    Click();
+    SoundManager::Click();
     GameManager& gm = *GameManager::instance;
     gm.ToModeSelection = true;
     gm.ChangeScene("Loading");
@@ -30,35 +21,35 @@ void MainMenuHandler::Play_btn() {
 }
 
 void MainMenuHandler::SettingsOpenPenel() {
-    Click();
+    SoundManager::Click();
     HidePanels();
     SettingPanel->SetActive(true);
     GameManager::instance->MainSettingPanelAds();
 }
 
 void MainMenuHandler::SettingsClosePenel() {
-    Click();
+    SoundManager::Click();
     HidePanels();
     MainMenuPanel->SetActive(true);
     GameManager::instance->MainMenuStart();
 }
 
 void MainMenuHandler::InfoPanelOpen() {
-    Click();
+    SoundManager::Click();
     HidePanels();
     InfoPanel->SetActive(true);
     GameManager::instance->MainInfoPanelAds();
 }
 
 void MainMenuHandler::InfoPanelclose() {
-    Click();
+    SoundManager::Click();
     InfoPanel->SetActive(false);
     MainMenuPanel->SetActive(true);
     GameManager::instance->MainMenuStart();
 }
 
 void MainMenuHandler::ExitOpenPenel() {
-    Click();
+    SoundManager::Click();
     HidePanels();
     ExitPanel->SetActive(true);
     GameManager& gm = *GameManager::instance;
@@ -67,19 +58,19 @@ void MainMenuHandler::ExitOpenPenel() {
 }
 
 void MainMenuHandler::ExtiClosePenel() {
-    Click();
+    SoundManager::Click();
     HidePanels();
     MainMenuPanel->SetActive(true);
     GameManager::instance->MainMenuStart();
 }
 
 void MainMenuHandler::Quit() {
-    Click();
+    SoundManager::Click();
     bw::Application::Quit();
 }
 
 void MainMenuHandler::Link(const std::string& Link) {
-    Click();
+    SoundManager::Click();
     bw::Application::OpenURL(Link);
 }
 

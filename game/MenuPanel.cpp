@@ -5,12 +5,12 @@
 #include "game/SoundManager.h"
 
 void MenuPanel::Open() {
-    if (auto* s = SoundManager::instance.get()) s->MusicHandler();
+    SoundManager::Click();
     gameObject()->SetActive(true);
 }
 
 void MenuPanel::Close() {
-    if (auto* s = SoundManager::instance.get()) s->MusicHandler();
+    SoundManager::Click();
     gameObject()->SetActive(false);
 }
 

@@ -3,14 +3,6 @@
 #include "game/GameManager.h"
 #include "game/SoundManager.h"
 
-namespace {
-
-void Click() {
-    if (auto* s = SoundManager::instance.get()) s->MusicHandler();
-}
-
-}  // namespace
-
 void ModeSelectionHandler::Start() {
     if (auto* s = SoundManager::instance.get()) s->GenericSoundsHandler();
     GameManager& gm = *GameManager::instance;
@@ -20,7 +12,7 @@ void ModeSelectionHandler::Start() {
 }
 
 void ModeSelectionHandler::SelectMode(int index) {
-    Click();
+    SoundManager::Click();
     GameManager& gm = *GameManager::instance;
     gm.ModeSelected = index;
     gm.ToTeacherSelection = true;
@@ -28,7 +20,7 @@ void ModeSelectionHandler::SelectMode(int index) {
 }
 
 void ModeSelectionHandler::Back_btn() {
-    Click();
+    SoundManager::Click();
     GameManager::instance->ChangeScene("MainMenu");
 }
 

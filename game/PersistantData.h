@@ -31,6 +31,9 @@ public:
     void SaveGameData();
     void SaveGameAnalyticsData();
 
+    // Why nothing can be saved in this run (a few words for the player), empty when saves work.
+    static std::string SavesRefused();
+
     template <class B>
     static void Describe(B& t) {
         t.field("GData", &PersistantData::GData);

@@ -38,6 +38,10 @@ void SoundManager::MusicHandler() {
     PlayOn(*Music, kButtonClick);
 }
 
+void SoundManager::Click() {
+    if (auto* s = instance.get()) s->MusicHandler();
+}
+
 void SoundManager::GenericSoundsHandler() {
     PlayOn(*GenericSound, kBG);
 }

@@ -24,6 +24,9 @@ public:
 
     void MusicHandler();
     void GenericSoundsHandler();
+    // Every button's click: the live manager's MusicHandler. Screens and tasks keep working,
+    // silently, in a scene set-up without a sound manager.
+    static void Click();
     void LevelFinish();
     void StarsFinish();
 

@@ -7,10 +7,6 @@
 
 namespace {
 
-void Click() {
-    if (auto* s = SoundManager::instance.get()) s->MusicHandler();
-}
-
 GameData& Data() {
     return bw::Deref(GameManager::instance->GData.get());
 }
@@ -77,7 +73,7 @@ void TeacherSelectionHandler::checkdata() {
 }
 
 void TeacherSelectionHandler::Browse(int step) {
-    Click();
+    SoundManager::Click();
     if (TeacherData.empty()) return;
     const int n = static_cast<int>(TeacherData.size());
     TeacherData[static_cast<size_t>(Index)].Players->SetActive(false);
@@ -99,7 +95,7 @@ void TeacherSelectionHandler::Selected() {
 }
 
 void TeacherSelectionHandler::SelectTeacher(int index) {
-    Click();
+    SoundManager::Click();
     GameManager& gm = *GameManager::instance;
     gm.TeacherSelected = index;
     gm.ToLevelSelection = true;
@@ -108,18 +104,18 @@ void TeacherSelectionHandler::SelectTeacher(int index) {
 
 void TeacherSelectionHandler::Buy() {
     BuyPanel->SetActive(true);
-    Click();
+    SoundManager::Click();
 }
 
 void TeacherSelectionHandler::BuyItem() {
-    Click();
+    SoundManager::Click();
     if (TeacherData.empty()) return;
     GameData& data = Data();
     const int price = TeacherData[static_cast<size_t>(Index)].Price;
     if (data.TotalCoins < price) return;
     BuyPanel->SetActive(false);
-    data.TotalCoins -= price;
-    data.TeacherNo += 1;
+    data.AddCoins(-int64_t{price});
+    data.AddTeacher();
     GameManager::instance->CoinUpdater(false, data.TotalCoins, Coins);
     data.SetTeacherOwned(Index);
     SetUIAccordingToLevels();
@@ -128,7 +124,7 @@ void TeacherSelectionHandler::BuyItem() {
 }
 
 void TeacherSelectionHandler::NotBuyItem() {
-    Click();
+    SoundManager::Click();
     BuyPanel->SetActive(false);
     BUY_BTN->SetActive(true);
 }
@@ -140,7 +136,7 @@ void TeacherSelectionHandler::Unlock1() {
 }
 
 void TeacherSelectionHandler::Back() {
-    Click();
+    SoundManager::Click();
     GameManager::instance->ChangeScene("ModeSelection");
 }
 

@@ -17,11 +17,6 @@ constexpr double kCompletePanelDelay = 1.0;
 constexpr double kATMSuccessDelay = 5.0;
 constexpr int kLastLevel = 14;
 
-// The gameplay screen works (silently) in a set-up without the sound manager.
-void Click() {
-    if (auto* s = SoundManager::instance.get()) s->MusicHandler();
-}
-
 struct QuizRow {
     const char* question;
     const char* answers[4];
@@ -54,7 +49,7 @@ void UIManager::Start() {
 // ---------------------------------------------------------------- gameplay buttons
 
 void UIManager::Pause_btn() {
-    Click();
+    SoundManager::Click();
     bw::Log::Error("Pause Panel");
     PausePanel->SetActive(true);
     GameManager& gm = *GameManager::instance;
@@ -63,27 +58,27 @@ void UIManager::Pause_btn() {
 }
 
 void UIManager::Resume_btn() {
-    Click();
+    SoundManager::Click();
     bw::Time::setTimeScale(1.0f);
     PausePanel->SetActive(false);
     GameManager::instance->GamePlayStart();
 }
 
 void UIManager::Home_btn() {
-    Click();
+    SoundManager::Click();
     bw::Time::setTimeScale(1.0f);
     bw::LoadScene("MainMenu");
     GameManager::instance->HomeBtnAd();
 }
 
 void UIManager::Restart_btn() {
-    Click();
+    SoundManager::Click();
     bw::Time::setTimeScale(1.0f);
     bw::LoadScene("Gameplay");
 }
 
 void UIManager::Next_btn() {
-    Click();
+    SoundManager::Click();
     GameManager& gm = *GameManager::instance;
     bw::Log::Error(std::to_string(gm.LevelSelected));
     gm.LevelSelected += 1;
@@ -91,7 +86,7 @@ void UIManager::Next_btn() {
 }
 
 void UIManager::ControlsActive() {
-    Click();
+    SoundManager::Click();
     ObjectivePanel->SetActive(false);
     GameplayHandler& gh = *GameplayHandler::instance;
     gh.StartCoroutine(gh.DrawFootPrints());
@@ -117,7 +112,7 @@ bw::Routine UIManager::LevelEnd(int reward) {
     CompletePanel->SetActive(true);
     GameManager& gm = *GameManager::instance;
     GameData& data = bw::Deref(gm.GData.get());
-    data.TotalCoins += reward;
+    data.AddCoins(reward);
     TotleScore->SetText(std::to_string(data.TotalCoins));
     gm.LevelComplete();
     gm.LevelCompletePanelAds();
@@ -128,7 +123,7 @@ bw::Routine UIManager::LevelEnd(int reward) {
 // ---------------------------------------------------------------- dress choice
 
 void UIManager::DressSelectionPlayer(int index) {
-    Click();
+    SoundManager::Click();
     DressSelection->SetActive(false);
     int teacher = GameManager::instance->TeacherSelected;
     if (teacher >= 0 && teacher < static_cast<int>(std::size(kDressSlot))) {
@@ -154,7 +149,7 @@ void UIManager::Quiz(int index) {
 }
 
 void UIManager::ButtonredWrong(int iindex) {
-    Click();
+    SoundManager::Click();
     if (auto* button = DesignerArray::At(ButtonRed, iindex, "UIManager.ButtonRed"))
         bw::Deref((*button)->GetComponent<bw::UIImage>()).SetColor({1.0f, 0.0f, 0.0f, 1.0f});
 }
@@ -167,7 +162,7 @@ void UIManager::ShowHint(int index) {
 }
 
 void UIManager::EnterCode(int index) {
-    Click();
+    SoundManager::Click();
     bw::UIText& display = *ATMCode;
     std::string shown = display.text() + std::to_string(index);
     display.SetText(shown);
@@ -179,12 +174,12 @@ void UIManager::EnterCode(int index) {
 }
 
 void UIManager::Clear() {
-    Click();
+    SoundManager::Click();
     ATMCode->SetText("");
 }
 
 void UIManager::submit() {
-    Click();
+    SoundManager::Click();
     bw::UIText& display = *ATMCode;
     if (display.text() == kATMCode) {
         display.SetText("CORRECT");
@@ -195,7 +190,7 @@ void UIManager::submit() {
 }
 
 void UIManager::FingerPrint() {
-    Click();
+    SoundManager::Click();
     Fingerprnt->gameObject()->SetActive(true);
     ATMCode->SetText("CORRECT");
     Invoke("CheckLevelComplete", kATMSuccessDelay, [this] { CheckLevelComplete(); });

@@ -21,7 +21,3 @@ void AdClock::Advance(std::chrono::system_clock::duration by) {
 void AdClock::UseSystemClock() {
     Pinned().reset();
 }
-
-bool AdClock::IsPinned() {
-    return Pinned().has_value();
-}

@@ -15,7 +15,6 @@ public:
     static void Advance(std::chrono::system_clock::duration by);
     // Back to the system clock.
     static void UseSystemClock();
-    static bool IsPinned();
 
 private:
     static std::optional<TimePoint>& Pinned();

@@ -1,5 +1,7 @@
 #include "monetization/ConfigDownload.h"
 
+#include <algorithm>
+
 ConfigDownload::ConfigDownload(bw::Engine& engine) : engine_(engine) {}
 
 ConfigDownload::~ConfigDownload() = default;
@@ -20,8 +22,14 @@ void ConfigDownload::Fetch(const std::string& url,
     });
 }
 
-bool ConfigDownload::busy() const {
-    return client_ && client_->Busy();
+void ConfigDownload::WaitForAnswer(const std::function<bool()>& stop) {
+    if (!client_ || !client_->Busy()) return;
+    // The worker ends every fetch within its time-outs; the margin covers a slow machine.
+    const auto& o = client_->GetOptions();
+    const long bound = std::max(o.connectTimeoutMs, 0L) + std::max(o.totalTimeoutMs, 0L) + 2000;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound);
+    while (!client_->WaitUntilAnswered(std::chrono::milliseconds(100)))
+        if ((stop && stop()) || std::chrono::steady_clock::now() >= end) return;
 }
 
 void ConfigDownload::SetOptions(const bw::HttpClient::Options& options) {

@@ -21,8 +21,12 @@ public:
     // any way (error status included).
     void Fetch(const std::string& url, std::function<void(const std::string& body)> done);
 
-    // A fetch is in flight.
-    bool busy() const;
+    // Waits (in wall time) until the fetch in flight has its answer, which the next frame
+    // delivers; bounded by the fetch's own time-outs. Headless runs call it before each frame,
+    // so the answer always lands in the same frame however slow the server is: the same answer
+    // gives the same run.
+    // `stop` is asked every tenth of a second and ends the wait early when it says so.
+    void WaitForAnswer(const std::function<bool()>& stop);
 
     // Client settings for the fetch (tests shorten the time-outs).
     void SetOptions(const bw::HttpClient::Options& options);

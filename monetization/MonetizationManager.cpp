@@ -187,24 +187,11 @@ void MonetizationManager::ShowInterstitial(bool AdCheck) {
 }
 
 void MonetizationManager::PrioritySettingInterstitial() {
-    for (int p : {MData.PI1, MData.PI2, MData.PI3, MData.PI4, MData.PI5, MData.PI6})
-        if (SwitchInterstitial(p)) return;
-    SwitchInterstitial(MData.PI7);
+    RunWaterfall(kInterstitial);
 }
 
 bool MonetizationManager::SwitchInterstitial(int Priority) {
-    AdsManager* source = nullptr;
-    if (Priority == 0) {
-        if (!AD.UnityAdsInitialized) return false;
-        source = unity.get();
-    } else if (Priority >= 1 && Priority <= 6) {
-        if (!AD.GoogleAdsInitialized) return false;
-        source = Tier(Priority - 1);
-    }
-    if (!source) return false;
-    if (!AD.GetInterstitialResult(source->IsInterstitialLoaded())) return false;
-    source->ShowInterstitial();
-    return true;
+    return ShowFromSource(kInterstitial, Priority);
 }
 
 void MonetizationManager::ShowRewarded() {
@@ -213,12 +200,49 @@ void MonetizationManager::ShowRewarded() {
 }
 
 void MonetizationManager::PrioritySettingRewarded() {
-    for (int p : {MData.PR1, MData.PR2, MData.PR3, MData.PR4, MData.PR5, MData.PR6})
-        if (SwitchRewarded(p)) return;
-    SwitchRewarded(MData.PR7);
+    RunWaterfall(kRewarded);
 }
 
 bool MonetizationManager::SwitchRewarded(int Priority) {
+    return ShowFromSource(kRewarded, Priority);
+}
+
+using CorvaneMonetization::AdsData;
+using CorvaneMonetization::MonetizationData;
+
+struct MonetizationManager::FullScreenKind {
+    // Tried in this order, each through `switchTo`; the first ready source is shown.
+    int MonetizationData::*priorities[7];
+    bool (MonetizationManager::*switchTo)(int);
+    bool (AdsData::*ready)(bool) const;
+    bool (AdsManager::*loaded)();
+    void (AdsManager::*show)();
+};
+
+const MonetizationManager::FullScreenKind MonetizationManager::kInterstitial{
+    {&MonetizationData::PI1, &MonetizationData::PI2, &MonetizationData::PI3, &MonetizationData::PI4,
+     &MonetizationData::PI5, &MonetizationData::PI6, &MonetizationData::PI7},
+    &MonetizationManager::SwitchInterstitial,
+    &AdsData::GetInterstitialResult,
+    &AdsManager::IsInterstitialLoaded,
+    &AdsManager::ShowInterstitial};
+
+const MonetizationManager::FullScreenKind MonetizationManager::kRewarded{
+    {&MonetizationData::PR1, &MonetizationData::PR2, &MonetizationData::PR3, &MonetizationData::PR4,
+     &MonetizationData::PR5, &MonetizationData::PR6, &MonetizationData::PR7},
+    &MonetizationManager::SwitchRewarded,
+    &AdsData::GetRewardedResult,
+    &AdsManager::IsRewardedLoaded,
+    &AdsManager::ShowRewarded};
+
+void MonetizationManager::RunWaterfall(const FullScreenKind& kind) {
+    for (int MonetizationData::*priority : kind.priorities)
+        if ((this->*kind.switchTo)(MData.*priority)) return;
+}
+
+// Priority 0 is the secondary network, 1 to 6 the primary tiers; a network that has not
+// started, an unknown priority or a source with nothing loaded passes to the next priority.
+bool MonetizationManager::ShowFromSource(const FullScreenKind& kind, int Priority) {
     AdsManager* source = nullptr;
     if (Priority == 0) {
         if (!AD.UnityAdsInitialized) return false;
@@ -228,14 +252,12 @@ bool MonetizationManager::SwitchRewarded(int Priority) {
         source = Tier(Priority - 1);
     }
     if (!source) return false;
-    if (!AD.GetRewardedResult(source->IsRewardedLoaded())) return false;
-    source->ShowRewarded();
+    if (!(AD.*kind.ready)((source->*kind.loaded)())) return false;
+    (source->*kind.show)();
     return true;
 }
 
 // ---------------------------------------------------------------- banners
-
-using CorvaneMonetization::AdsData;
 
 struct MonetizationManager::BannerKind {
     void (AdsData::*setWanted)(bool);

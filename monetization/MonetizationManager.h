@@ -178,6 +178,14 @@ private:
     // A primary tier by banner index 0 to 5; null for any other index or before start-up.
     AdmobMonetization* Tier(int bannerIndex) const;
 
+    // Interstitials and rewarded ads walk the same waterfall; a kind names what differs: its
+    // priorities in MData, its ready check in AD and the source calls.
+    struct FullScreenKind;
+    static const FullScreenKind kInterstitial;
+    static const FullScreenKind kRewarded;
+    void RunWaterfall(const FullScreenKind& kind);
+    bool ShowFromSource(const FullScreenKind& kind, int Priority);
+
     // The standard and the big banner run the same rules; a kind names what differs: its
     // state in AD, the tier calls and the position setting.
     struct BannerKind;

@@ -13,23 +13,21 @@ using MonetizationCorvane::MonetizationManager;
 
 namespace {
 
-std::optional<std::string>& UrlOverride() {
-    static std::optional<std::string> url;
-    return url;
-}
+// The --config-url address, kept with the engine it was given to.
+struct ConfigUrlOverride : bw::EngineService {
+    explicit ConfigUrlOverride(bw::Engine&) {}
+    std::optional<std::string> url;
+};
 
 }  // namespace
 
 void ServerIntegrationManager::SetUrlOverride(const std::string& url) {
-    UrlOverride() = url;
-}
-
-void ServerIntegrationManager::ClearUrlOverride() {
-    UrlOverride().reset();
+    bw::Engine::Current().Service<ConfigUrlOverride>().url = url;
 }
 
 std::string ServerIntegrationManager::EffectiveUrl() const {
-    return UrlOverride() ? *UrlOverride() : URL;
+    auto* over = bw::Engine::Current().FindService<ConfigUrlOverride>();
+    return over && over->url ? *over->url : URL;
 }
 
 void ServerIntegrationManager::Start() {

@@ -12,10 +12,9 @@ public:
     // Address of the configuration document; empty: no fetch.
     std::string URL;
 
-    // An address that wins over the scene's (the --config-url option). Set before the boot
-    // scene starts.
+    // An address that wins over the scene's (the --config-url option), for the current engine.
+    // Set before the boot scene starts.
     static void SetUrlOverride(const std::string& url);
-    static void ClearUrlOverride();
     // The address this component fetches: the override when one is set, else URL.
     std::string EffectiveUrl() const;
 

@@ -1,5 +1,6 @@
 #include "tasks/Bag.h"
 
+#include "game/SoundManager.h"
 #include "tasks/PickUp.h"
 #include "tasks/TaskUi.h"
 
@@ -12,7 +13,7 @@ void Bag::dresspanel() {
     PickUp::IntoHand(*this, BagObj, hand, [this] { SetDefaultPos(); });
     StartCoroutine(DrawFootPrints());
     ShowNextPlace();
-    TaskUi::Click();
+    SoundManager::Click();
 }
 
 void Bag::SetDefaultPos() {

@@ -1,6 +1,7 @@
 #include "tasks/Cubourd.h"
 
 #include "game/GameplayHandler.h"
+#include "game/SoundManager.h"
 #include "game/UIManager.h"
 #include "tasks/FootprintTrail.h"
 #include "tasks/TaskUi.h"
@@ -11,7 +12,7 @@ void Cubourd::OnClick() {
 }
 
 void Cubourd::dresspanel() {
-    TaskUi::Click();
+    SoundManager::Click();
     StartCoroutine(DrawFootPrints());
     if (Levels* level = GameplayHandler::instance->ChosenLevel())
         level->FinishPoint->SetActive(true);

@@ -2,6 +2,7 @@
 
 #include "engine/tween/Tween.h"
 #include "game/GameplayHandler.h"
+#include "game/SoundManager.h"
 #include "tasks/TaskUi.h"
 
 void Fridge::OnClick() {
@@ -9,7 +10,7 @@ void Fridge::OnClick() {
 }
 
 void Fridge::dresspanel11() {
-    TaskUi::Click();
+    SoundManager::Click();
     bw::Tween::Rotate(frigeDoor, {0.0f, -90.0f, 0.0f}, kDoorSeconds);
     TaskUi::ShowInteract(false);
     StartCoroutine(Wait());

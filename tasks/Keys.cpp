@@ -1,5 +1,6 @@
 #include "tasks/Keys.h"
 
+#include "game/SoundManager.h"
 #include "tasks/PickUp.h"
 #include "tasks/TaskUi.h"
 
@@ -13,7 +14,7 @@ void Keys::dresspanel() {
     StartCoroutine(DrawFootPrints());
     ShowNextPlace();
     TaskUi::ShowControls(true);
-    TaskUi::Click();
+    SoundManager::Click();
 }
 
 void Keys::SetDefaultPos() {

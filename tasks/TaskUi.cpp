@@ -54,10 +54,6 @@ void TaskUi::PickUpAnimation() {
     anim.SetTrigger("Idle");
 }
 
-void TaskUi::Click() {
-    if (auto* s = SoundManager::instance.get()) s->MusicHandler();
-}
-
 void TaskUi::PutInHand(bw::SceneObject& item, bw::SceneObject& hand) {
     item.SetParent(&hand, true);
 }

@@ -37,7 +37,6 @@ struct TaskUi {
     static void ShowControls(bool on);
     // "Picked", then "Idle", on the teacher.
     static void PickUpAnimation();
-    static void Click();
 
     // Makes `hand` the parent of `item`, keeping where the item is in the world.
     static void PutInHand(bw::SceneObject& item, bw::SceneObject& hand);

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes assets/scenes/Gameplay.scene.json: the world, the player, the gameplay UI and the
-fifteen levels of mode 0. Layout (metres, +x east, +z north):
+fifteen levels of mode 0; then the level buttons of assets/scenes/LevelSelection.scene.json,
+one per level (written next to the gameplay scene when OUT is given). Layout (metres, +x east, +z north):
 
   house     x -62..-44, z -40..-26   front door (DoorOutside) at (-53, -26), opens north
   car park  x -46..-30, z -24..-16
@@ -12,6 +13,7 @@ fifteen levels of mode 0. Layout (metres, +x east, +z north):
 """
 import json
 import math
+import os
 import sys
 
 OUT = sys.argv[1] if len(sys.argv) > 1 else "assets/scenes/Gameplay.scene.json"
@@ -1282,6 +1284,59 @@ def dump(v, indent=0, width=124):
     return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
 
 
+# ----------------------------------------------------------------- level selection
+# The level-selection screen has one button per level of the mode, so its grid and the
+# handler's two lists are written from the levels above; the rest of that scene stays
+# hand-written and is read back as it stands.
+
+LEVEL_GRID_COLUMNS = 5
+LEVEL_GRID_STEP = (180, 140)
+LEVEL_GRID = "/Canvas/MainPanel/Grid"
+
+
+def level_button(i, rows):
+    row, col = divmod(i, LEVEL_GRID_COLUMNS)
+    x = LEVEL_GRID_STEP[0] * (col - (LEVEL_GRID_COLUMNS - 1) / 2)
+    y = LEVEL_GRID_STEP[1] * ((rows - 1) / 2 - row)
+    return {"prefab": "MenuLevelButton", "name": f"Level{i}", "components": [
+        {"type": "RectTransform", "anchoredPosition": r3((x, y)), "sizeDelta": [130, 130]},
+        {"type": "UIButton", "onClick": [binding("LevelSelectionHandler.LevelSelection",
+                                                 target="/Handlers", arg=i)]}],
+        "overrides": {"Number": {"components": [{"type": "UIText", "text": str(i + 1)}]}}}
+
+
+def child(o, name):
+    found = [c for c in o.get("children", []) if c.get("name") == name]
+    if len(found) != 1:
+        sys.exit(f"level selection: expected one object named {name}")
+    return found[0]
+
+
+def level_selection(doc, count):
+    top = {o["name"]: o for o in doc["objects"]}
+    grid = top["Canvas"]
+    for name in LEVEL_GRID.split("/")[2:]:
+        grid = child(grid, name)
+    rows = -(-count // LEVEL_GRID_COLUMNS)
+    grid["children"] = [level_button(i, rows) for i in range(count)]
+    handler = [c for c in top["Handlers"]["components"] if c["type"] == "LevelSelectionHandler"][0]
+    handler["Levelbuttons"] = [f"{LEVEL_GRID}/Level{i}" for i in range(count)]
+    handler["LevelLockimg"] = [f"{LEVEL_GRID}/Level{i}/Lock" for i in range(count)]
+    return doc
+
+
+game = scene()
 with open(OUT, "w") as f:
-    f.write(dump(scene()) + "\n")
+    f.write(dump(game) + "\n")
 print("wrote", OUT)
+
+LEVELS_IN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes",
+                         "LevelSelection.scene.json")
+LEVELS_OUT = os.path.join(os.path.dirname(OUT) or ".", "LevelSelection.scene.json")
+with open(LEVELS_IN) as f:
+    selection = json.load(f)
+gameplay = next(o for o in game["objects"] if o["name"] == "GameplayHandler")
+mode_levels = gameplay["components"][0]["GameModes"][0]["GameLevels"]
+with open(LEVELS_OUT, "w") as f:
+    f.write(dump(level_selection(selection, len(mode_levels))) + "\n")
+print("wrote", LEVELS_OUT)

@@ -61,16 +61,6 @@ float AnimationController::GetFloat(const std::string& name) const {
     return p && p->type == AnimationParameterType::Float ? p->defaultFloat : 0.0f;
 }
 
-void AnimationController::SetInteger(const std::string& name, int value) {
-    ints_[name] = value;
-}
-
-int AnimationController::GetInteger(const std::string& name) const {
-    if (auto it = ints_.find(name); it != ints_.end()) return it->second;
-    const AnimationParameter* p = Declared(name);
-    return p && p->type == AnimationParameterType::Int ? p->defaultInt : 0;
-}
-
 void AnimationController::Play(const std::string& state) {
     state_ = state;
     entered_ = true;

@@ -31,8 +31,6 @@ public:
     int TriggerCount(const std::string& name) const;
     void SetFloat(const std::string& name, float value);
     float GetFloat(const std::string& name) const;
-    void SetInteger(const std::string& name, int value);
-    int GetInteger(const std::string& name) const;
 
     // The state machine: the current state and how long it has lasted (scaled seconds).
     const std::string& currentState() const { return entered_ ? state_ : defaultState; }
@@ -58,7 +56,6 @@ private:
     std::map<std::string, bool> triggers_;
     std::map<std::string, int> fired_;
     std::map<std::string, float> floats_;
-    std::map<std::string, int> ints_;
     std::string state_;
     double stateTime_ = 0.0;
     bool entered_ = false;

@@ -36,12 +36,6 @@ void TimelinePlayer::Stop() {
     time_ = 0.0;
 }
 
-void TimelinePlayer::SetTime(double seconds) {
-    if (!std::isfinite(seconds)) return;
-    time_ = std::clamp(seconds, 0.0, length());
-    Pose();
-}
-
 void TimelinePlayer::LateUpdate() {
     if (!playing_) return;
     time_ += Engine::Current().deltaTime();

@@ -29,8 +29,6 @@ public:
     void Stop();
     bool isPlaying() const { return playing_; }
     double time() const { return time_; }
-    // Seeks (clamped to 0..duration) and poses the target there.
-    void SetTime(double seconds);
 
     void Awake() override;
     void LateUpdate() override;

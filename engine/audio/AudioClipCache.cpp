@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "engine/core/AssetPaths.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace bw {
@@ -14,25 +16,27 @@ struct Entry {
     bool reported = false;
 };
 
-struct CacheState {
-    std::string dir = std::string(BELLWOOD_SOURCE_DIR) + "/assets/sounds";
+// One engine's clips; dropped when the asset folders move.
+struct ClipStore : EngineService {
+    explicit ClipStore(Engine&) {}
     std::map<std::string, Entry> entries;
+    uint64_t generation = 0;
 };
 
-CacheState& State() {
-    static CacheState s;
-    return s;
-}
-
 Entry& Load(const std::string& name) {
-    auto& s = State();
+    auto& paths = AssetPaths::Get();
+    auto& s = Engine::Current().Service<ClipStore>();
+    if (s.generation != paths.generation()) {
+        s.entries.clear();
+        s.generation = paths.generation();
+    }
     auto it = s.entries.find(name);
     if (it != s.entries.end()) return it->second;
     Entry e;
     if (!AudioClipCache::IsSafeName(name)) {
         e.error = "bad sound name '" + name + "' (a path inside the sounds folder)";
     } else {
-        e.clip = AudioClip::FromFile(s.dir + "/" + name, name, e.error);
+        e.clip = AudioClip::FromFile(paths.Folder("sounds") + "/" + name, name, e.error);
         if (!e.clip) e.error = "sound '" + name + "' can't be loaded: " + e.error;
     }
     return s.entries.emplace(name, std::move(e)).first->second;
@@ -41,16 +45,11 @@ Entry& Load(const std::string& name) {
 }  // namespace
 
 void AudioClipCache::SetDirectory(const std::string& dir) {
-    State().dir = dir;
-    State().entries.clear();
+    AssetPaths::Get().SetFolder("sounds", dir);
 }
 
-const std::string& AudioClipCache::Directory() {
-    return State().dir;
-}
-
-void AudioClipCache::Clear() {
-    State().entries.clear();
+std::string AudioClipCache::Directory() {
+    return AssetPaths::Get().Folder("sounds");
 }
 
 bool AudioClipCache::IsSafeName(const std::string& name) {

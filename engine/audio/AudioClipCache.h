@@ -6,15 +6,14 @@
 
 namespace bw {
 
-// Clips by name, loaded once from the sounds folder (assets/sounds by default). Names are
-// relative paths inside that folder ("click.wav", "ui/tap.wav"); absolute paths and ".."
-// are refused so that a scene file can't read anything else.
+// Clips by name, loaded once per engine from its sounds folder. Names are relative paths
+// inside that folder ("click.wav", "ui/tap.wav"); absolute paths and ".." are refused so that
+// a scene file can't read anything else.
 class AudioClipCache {
 public:
+    // The current engine's sounds folder (under its asset root unless set here).
     static void SetDirectory(const std::string& dir);
-    static const std::string& Directory();
-    // Drops every loaded clip.
-    static void Clear();
+    static std::string Directory();
 
     // Null with `error` set when the name is refused or the file is missing or broken.
     static std::shared_ptr<AudioClip> TryGet(const std::string& name, std::string& error);

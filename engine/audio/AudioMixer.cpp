@@ -40,12 +40,6 @@ void AudioMixer::Set(VoiceId id, float gain, bool loop, bool paused) {
     }
 }
 
-void AudioMixer::Seek(VoiceId id, double seconds) {
-    std::lock_guard lock(mutex_);
-    if (Voice* v = Find(id))
-        v->cursor = std::isfinite(seconds) && seconds > 0.0 ? seconds * v->clip->sampleRate() : 0.0;
-}
-
 void AudioMixer::Stop(VoiceId id) {
     std::lock_guard lock(mutex_);
     std::erase_if(voices_, [id](const Voice& v) { return v.id == id; });
@@ -54,12 +48,6 @@ void AudioMixer::Stop(VoiceId id) {
 void AudioMixer::StopAll() {
     std::lock_guard lock(mutex_);
     voices_.clear();
-}
-
-bool AudioMixer::IsPlaying(VoiceId id) const {
-    std::lock_guard lock(mutex_);
-    return std::any_of(voices_.begin(), voices_.end(),
-                       [id](const Voice& v) { return v.id == id && !v.paused; });
 }
 
 size_t AudioMixer::voiceCount() const {

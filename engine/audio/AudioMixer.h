@@ -24,10 +24,8 @@ public:
     void Play(VoiceId id, std::shared_ptr<const AudioClip> clip, double startSeconds, float gain,
               bool loop);
     void Set(VoiceId id, float gain, bool loop, bool paused);
-    void Seek(VoiceId id, double seconds);
     void Stop(VoiceId id);
     void StopAll();
-    bool IsPlaying(VoiceId id) const;
     size_t voiceCount() const;
 
     // Fills `out` (frames x channels interleaved floats) with every voice at its gain,

@@ -90,11 +90,6 @@ void AudioSource::setLoop(bool loop) {
     PushSettings();
 }
 
-void AudioSource::setMute(bool mute) {
-    mute_ = mute;
-    PushSettings();
-}
-
 void AudioSource::Play() {
     // As with any engine, a source that is switched off does not play.
     if (!clip_ || !isActiveAndEnabled()) return;
@@ -141,21 +136,8 @@ void AudioSource::Pause() {
     PushSettings();
 }
 
-void AudioSource::UnPause() {
-    if (!paused_) return;
-    paused_ = false;
-    PushSettings();
-}
-
 bool AudioSource::isPlaying() const {
     return !paused_ && (playing_ || !oneShots_.empty());
-}
-
-void AudioSource::setTime(double seconds) {
-    if (!clip_ || !std::isfinite(seconds)) return;
-    double len = clip_->length();
-    time_ = std::clamp(seconds, 0.0, len);
-    if (registered_ && (playing_ || paused_)) Mixer()->Seek(voice_, time_);
 }
 
 void AudioSource::AdvanceClock(float dt) {

@@ -29,17 +29,14 @@ public:
     bool loop() const { return loop_; }
     void setLoop(bool loop);
     bool mute() const { return mute_; }
-    void setMute(bool mute);
 
     void Play();
     void Stop();
     void Pause();
-    void UnPause();
     // The clip, or any one-shot, is playing.
     bool isPlaying() const;
     // Seconds into the clip.
     double time() const { return time_; }
-    void setTime(double seconds);
     // Plays `clip` once on top of whatever plays, at volume x `volumeScale`; Stop ends it too.
     void PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale = 1.0f);
 

@@ -1,31 +1,18 @@
 #include "engine/core/Application.h"
 
 #include <cctype>
-#include <mutex>
-#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace bw {
-namespace {
 
-struct AppState {
-    std::function<bool(const std::string&)> opener;
-    std::vector<std::pair<int, std::function<void(bool)>>> pauseListeners;
-    int nextListener = 1;
-    bool headless = true;
-};
-
-AppState& State() {
-    static AppState s;
-    return s;
+Application* Application::Current() {
+    return Engine::HasCurrent() ? &Engine::Current().Service<Application>() : nullptr;
 }
 
-}  // namespace
-
 void Application::Quit() {
-    if (Engine::HasCurrent()) Engine::Current().RequestQuit();
+    if (auto* app = Current()) app->engine_.RequestQuit();
 }
 
 bool Application::IsOpenableUrl(const std::string& url) {
@@ -51,11 +38,12 @@ bool Application::OpenURL(const std::string& url) {
         Log::Error("not opening '" + url + "': only http and https addresses are opened");
         return false;
     }
-    if (!State().opener) {
+    auto* app = Current();
+    if (!app || !app->opener_) {
         Log::Info("open " + url);
         return true;
     }
-    if (!State().opener(url)) {
+    if (!app->opener_(url)) {
         Log::Error("could not open " + url);
         return false;
     }
@@ -63,12 +51,14 @@ bool Application::OpenURL(const std::string& url) {
 }
 
 void Application::SetUrlOpener(std::function<bool(const std::string&)> opener) {
-    State().opener = std::move(opener);
+    if (auto* app = Current()) app->opener_ = std::move(opener);
 }
 
 void Application::NotifyPause(bool paused) {
-    if (Engine::HasCurrent()) Engine::Current().NotifyApplicationPause(paused);
-    auto listeners = State().pauseListeners;
+    auto* app = Current();
+    if (!app) return;
+    app->engine_.NotifyApplicationPause(paused);
+    auto listeners = app->pauseListeners_;
     for (auto& [id, fn] : listeners) {
         try {
             fn(paused);
@@ -79,20 +69,24 @@ void Application::NotifyPause(bool paused) {
 }
 
 int Application::AddPauseListener(std::function<void(bool)> listener) {
-    int id = State().nextListener++;
-    State().pauseListeners.emplace_back(id, std::move(listener));
+    auto* app = Current();
+    if (!app) return 0;
+    int id = app->nextListener_++;
+    app->pauseListeners_.emplace_back(id, std::move(listener));
     return id;
 }
 
 void Application::RemovePauseListener(int id) {
-    std::erase_if(State().pauseListeners, [id](const auto& p) { return p.first == id; });
+    if (auto* app = Current())
+        std::erase_if(app->pauseListeners_, [id](const auto& p) { return p.first == id; });
 }
 
 bool Application::isHeadless() {
-    return State().headless;
+    auto* app = Current();
+    return !app || app->headless_;
 }
 void Application::SetHeadless(bool headless) {
-    State().headless = headless;
+    if (auto* app = Current()) app->headless_ = headless;
 }
 
 }  // namespace bw

@@ -31,12 +31,6 @@ bool Component::isActiveAndEnabled() const {
 RoutineId Component::StartCoroutine(Routine routine) {
     return Engine::Current().StartRoutine(this, std::move(routine));
 }
-void Component::StopCoroutine(RoutineId id) {
-    Engine::Current().StopRoutine(this, id);
-}
-void Component::StopAllCoroutines() {
-    Engine::Current().StopRoutines(this);
-}
 
 void Component::Invoke(const std::string& name, double delay, std::function<void()> step) {
     Engine::Current().ScheduleStep(this, name, delay, 0.0, std::move(step));

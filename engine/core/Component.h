@@ -73,8 +73,6 @@ public:
     // Delayed routines: owned by this component, ended when it is destroyed or its object is
     // deactivated. A routine runs synchronously up to its first wait.
     RoutineId StartCoroutine(Routine routine);
-    void StopCoroutine(RoutineId id);
-    void StopAllCoroutines();
 
     // Steps scheduled by name on the game clock (scaled time); they end with the component.
     void Invoke(const std::string& name, double delay, std::function<void()> step);

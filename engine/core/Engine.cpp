@@ -49,10 +49,6 @@ bool Engine::HasCurrent() {
     return g_current != nullptr;
 }
 
-void Engine::setFixedDeltaTime(float dt) {
-    if (std::isfinite(dt) && dt > 0.0f) fixedDeltaTime_ = dt;
-}
-
 void Engine::setTimeScale(float scale) {
     if (!std::isfinite(scale) || scale < 0.0f) scale = 0.0f;
     timeScale_ = scale;
@@ -295,11 +291,6 @@ RoutineId Engine::StartRoutine(Component* owner, Routine routine) {
     return id;
 }
 
-void Engine::StopRoutine(Component* owner, RoutineId id) {
-    for (auto& r : routines_)
-        if (r->owner == owner && r->id == id) r->stopped = true;
-}
-
 void Engine::StopRoutines(Component* owner) {
     for (auto& r : routines_)
         if (r->owner == owner) r->stopped = true;
@@ -495,25 +486,6 @@ SceneObject* Engine::Find(std::string_view path) const {
     if (active_)
         if (auto* o = active_->Find(path)) return o;
     return persistent_->Find(path);
-}
-
-SceneObject* Engine::FindWithTag(const std::string& tag) const {
-    std::vector<SceneObject*> stack;
-    auto push = [&](const Scene& s) {
-        for (auto it = s.roots().rbegin(); it != s.roots().rend(); ++it)
-            stack.push_back(it->get());
-    };
-    if (active_) push(*active_);
-    push(*persistent_);
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        if (o->destroyed_ || !o->activeInHierarchy_) continue;
-        if (o->tag == tag) return o;
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
-            stack.push_back(it->get());
-    }
-    return nullptr;
 }
 
 SceneObject* Engine::CreateObject(const std::string& name) {

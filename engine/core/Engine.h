@@ -53,10 +53,12 @@ public:
     float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     float fixedDeltaTime() const { return fixedDeltaTime_; }
-    void setFixedDeltaTime(float dt);
     float timeScale() const { return timeScale_; }
     void setTimeScale(float scale);
     uint64_t frame() const { return frame_; }
+    // Grows with every component added: a cheap sign that a cached list of components may be
+    // out of date.
+    uint64_t componentsAdded() const { return nextOrder_; }
     bool inFixedStep() const { return inFixedStep_; }
 
     // Runs one frame of `unscaledDt` seconds.
@@ -82,7 +84,6 @@ public:
     void DontDestroyOnLoad(SceneObject* obj);
     // An object by path ("/Canvas/Panel") in the active scene, then the persistent one.
     SceneObject* Find(std::string_view path) const;
-    SceneObject* FindWithTag(const std::string& tag) const;
 
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
@@ -139,7 +140,6 @@ public:
     void OnActivationChanged(const std::vector<SceneObject*>& changed, bool nowActive);
     void OnComponentEnabledChanged(Component* c);
     RoutineId StartRoutine(Component* owner, Routine routine);
-    void StopRoutine(Component* owner, RoutineId id);
     void StopRoutines(Component* owner);
     void ScheduleStep(Component* owner, const std::string& name, double delay, double rate,
                       std::function<void()> step);
@@ -171,13 +171,11 @@ private:
     void Awaken(Component* c);
     void Enable(Component* c);
     void Disable(Component* c);
-    void QueueStart(Component* c);
     void RunStarts();
     void RunSteps();
     void RunRoutines();
     void RunHooks(Phase p);
     void ProcessDestroys();
-    void DestroyNow(std::unique_ptr<SceneObject> obj);
     void TearDownComponent(Component* c);
     void Compact();
     void ClearScene(Scene& scene);

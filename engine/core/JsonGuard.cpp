@@ -12,6 +12,11 @@ bool CheckJsonLimits(std::string_view text, const JsonLimits& limits, std::strin
     int depth = 0;
     bool inString = false, escaped = false;
     for (char c : text) {
+        // The parser would take a NUL for the end of the text and accept whatever came before.
+        if (c == '\0') {
+            why = "holds a NUL byte";
+            return false;
+        }
         if (inString) {
             if (escaped)
                 escaped = false;

@@ -14,7 +14,8 @@ struct JsonLimits {
     int maxDepth = 64;
 };
 
-// True when `text` stays within the limits; otherwise false with a short reason.
+// True when `text` stays within the limits and holds no NUL byte (which the parser would take
+// for the end of the text, accepting what came before); otherwise false with a short reason.
 bool CheckJsonLimits(std::string_view text, const JsonLimits& limits, std::string& why);
 
 // Parses within the limits; on failure returns a discarded value and sets `why`. Never throws.

@@ -117,12 +117,6 @@ std::string SceneObject::path() const {
     return p;
 }
 
-SceneObject* SceneObject::FindChild(std::string_view childName) const {
-    for (const auto& c : children_)
-        if (!c->destroyed_ && c->name == childName) return c.get();
-    return nullptr;
-}
-
 SceneObject* SceneObject::Find(std::string_view rel) const {
     while (!rel.empty() && rel.front() == '/')
         rel.remove_prefix(1);

@@ -45,7 +45,6 @@ public:
     std::string path() const;
     // A descendant by relative path "Child/Grandchild" (inactive ones included).
     SceneObject* Find(std::string_view relativePath) const;
-    SceneObject* FindChild(std::string_view childName) const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 

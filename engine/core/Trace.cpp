@@ -1,8 +1,12 @@
 #include "engine/core/Trace.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
+
+#include "engine/core/Log.h"
 
 namespace bw {
 namespace {
@@ -11,6 +15,8 @@ struct TraceState {
     std::mutex mutex;
     FILE* file = nullptr;
     bool ownsFile = false;
+    std::string path;
+    std::string writeError;  // the first failed write of this file
     bool capture = false;
     std::vector<nlohmann::ordered_json> captured;
     std::atomic<double> time{0.0};
@@ -35,6 +41,8 @@ bool Trace::Open(const std::string& path, std::string& error) {
     Close();
     auto& s = State();
     std::lock_guard lock(s.mutex);
+    s.writeError.clear();
+    s.path = path == "-" ? "standard output" : path;
     if (path == "-") {
         s.file = stdout;
         s.ownsFile = false;
@@ -50,16 +58,26 @@ bool Trace::Open(const std::string& path, std::string& error) {
     return true;
 }
 
-void Trace::Close() {
+bool Trace::Close() {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     if (s.file) {
-        std::fflush(s.file);
-        if (s.ownsFile) std::fclose(s.file);
+        errno = 0;
+        bool ok = std::fflush(s.file) == 0 && !std::ferror(s.file);
+        if (s.ownsFile) ok = std::fclose(s.file) == 0 && ok;
+        if (!ok && s.writeError.empty())
+            s.writeError = "cannot write the trace to " + s.path +
+                           (errno ? std::string(": ") + std::strerror(errno) : std::string());
     }
     s.file = nullptr;
     s.ownsFile = false;
     Refresh();
+    return s.writeError.empty();
+}
+
+std::string Trace::WriteError() {
+    std::lock_guard lock(State().mutex);
+    return State().writeError;
 }
 
 void Trace::SetClock(double unscaledTime, uint64_t frame) {
@@ -77,16 +95,27 @@ void Trace::Event(std::string_view ev, Members members) {
     if (members.is_object())
         for (auto& [k, v] : members.items())
             line[k] = std::move(v);
-    std::lock_guard lock(s.mutex);
-    if (s.file) {
-        // Replace invalid UTF-8 rather than throw: a trace line must never stop the game.
-        std::string text =
-            line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-        std::fwrite(text.data(), 1, text.size(), s.file);
-        std::fputc('\n', s.file);
-        if (s.file == stdout) std::fflush(s.file);
+    std::string lost;  // the first loss, reported once the lock is let go
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.file) {
+            // Replace invalid UTF-8 rather than throw: a trace line must never stop the game.
+            std::string text =
+                line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+            text += '\n';
+            errno = 0;
+            bool ok = std::fwrite(text.data(), 1, text.size(), s.file) == text.size();
+            if (s.file == stdout) ok = std::fflush(s.file) == 0 && ok;
+            if (!ok && s.writeError.empty()) {
+                s.writeError = "cannot write the trace to " + s.path +
+                               (errno ? std::string(": ") + std::strerror(errno) : std::string());
+                lost = s.writeError;
+            }
+        }
+        if (s.capture) s.captured.push_back(std::move(line));
     }
-    if (s.capture) s.captured.push_back(std::move(line));
+    // Its own trace line is lost too, but the error log shows it.
+    if (!lost.empty()) Log::Error(lost + "; the trace is incomplete");
 }
 
 void Trace::SetCapture(bool on) {

@@ -16,7 +16,12 @@ public:
 
     // "-" writes to standard output. Returns false with a message when the file can't be opened.
     static bool Open(const std::string& path, std::string& error);
-    static void Close();
+    // Flushes and closes the file. Returns false when some of the trace could not be written
+    // (a full disk...); WriteError() then says why.
+    static bool Close();
+    // Why the open trace file lost lines, empty while none was lost. The first loss is also
+    // reported as an error line.
+    static std::string WriteError();
 
     // True when a file is open or capture is on; callers check it before building members.
     static bool Enabled() { return enabled_.load(std::memory_order_relaxed); }

@@ -26,11 +26,6 @@ int Transform::childCount() const {
     return static_cast<int>(owner_->childCount());
 }
 
-Transform* Transform::GetChild(int index) const {
-    SceneObject* c = owner_->child(index);
-    return c ? &c->transform() : nullptr;
-}
-
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     owner_->SetParent(parent ? parent->gameObject() : nullptr, worldPositionStays);
 }
@@ -100,14 +95,6 @@ glm::vec3 Transform::eulerAngles() const {
 void Transform::setEulerAngles(const glm::vec3& d) {
     setRotation(FromEuler(d));
 }
-glm::vec3 Transform::localEulerAngles() const {
-    return ToEuler(localRotation);
-}
-void Transform::setLocalEulerAngles(const glm::vec3& d) {
-    localRotation = FromEuler(d);
-    Touch();
-}
-
 glm::vec3 Transform::lossyScale() const {
     glm::vec3 s = localScale;
     for (Transform* p = parent(); p; p = p->parent())

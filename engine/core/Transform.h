@@ -16,7 +16,6 @@ public:
     SceneObject* gameObject() const { return owner_; }
     Transform* parent() const;
     int childCount() const;
-    Transform* GetChild(int index) const;
     void SetParent(Transform* parent, bool worldPositionStays = true);
 
     glm::vec3 localPosition{0.0f};
@@ -29,8 +28,6 @@ public:
     void setRotation(const glm::quat& world);
     glm::vec3 eulerAngles() const;
     void setEulerAngles(const glm::vec3& degrees);
-    glm::vec3 localEulerAngles() const;
-    void setLocalEulerAngles(const glm::vec3& degrees);
     glm::vec3 lossyScale() const;
 
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }

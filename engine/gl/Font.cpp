@@ -61,10 +61,6 @@ int Font::Glyph(uint32_t codepoint) const {
     return g;
 }
 
-bool Font::HasGlyph(uint32_t codepoint) const {
-    return Glyph(codepoint) != 0;
-}
-
 float Font::Advance(uint32_t codepoint, float px) const {
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(&info_->font, Glyph(codepoint), &advance, &bearing);

@@ -25,7 +25,6 @@ public:
     float lineHeight(float px) const { return (ascent_ + descent_ + lineGap_) * Scale(px); }
     float Advance(uint32_t codepoint, float px) const;
     float Kerning(uint32_t left, uint32_t right, float px) const;
-    bool HasGlyph(uint32_t codepoint) const;
 
     // The coverage bitmap of a glyph (w × h bytes, rows top first) and where its top-left
     // corner sits from the pen position on the baseline (y down).

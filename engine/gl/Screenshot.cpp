@@ -3,6 +3,7 @@
 #include <stb/stb_image_write.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/gl/GlApi.h"
@@ -36,8 +37,23 @@ bool Screenshot::WritePng(const std::string& path, std::string& error) const {
         error = "nothing was drawn";
         return false;
     }
+    // Encoded in memory and written here, so that a write that fails (a full disk) is seen:
+    // the library's own file writer doesn't check.
+    std::vector<unsigned char> png;
+    auto collect = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<unsigned char>*>(context);
+        out->insert(out->end(), static_cast<unsigned char*>(data),
+                    static_cast<unsigned char*>(data) + size);
+    };
+    if (!stbi_write_png_to_func(collect, &png, width, height, 3, rgb.data(), width * 3)) {
+        error = "cannot encode the picture for " + path;
+        return false;
+    }
     errno = 0;
-    if (!stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3)) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    if (f) ok = std::fclose(f) == 0 && ok;
+    if (!ok) {
         error = "cannot write " + path + (errno ? std::string(": ") + std::strerror(errno) : "");
         return false;
     }

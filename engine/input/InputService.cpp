@@ -17,14 +17,6 @@ InputService::InputService(Engine& engine) {
     engine.AddHook(Phase::Input, [this] { BeginFrame(); });
 }
 
-bool InputService::IsAxis(std::string_view name) {
-    return std::find(std::begin(kAxisNames), std::end(kAxisNames), name) != std::end(kAxisNames);
-}
-
-bool InputService::IsKey(std::string_view name) {
-    return std::find(std::begin(kKeyNames), std::end(kKeyNames), name) != std::end(kKeyNames);
-}
-
 void InputService::ReportUnknown(std::string_view kind, std::string_view name) {
     std::string id = std::string(kind) + ":" + std::string(name);
     if (reported_.count(id)) return;

@@ -52,9 +52,6 @@ public:
     // Turns queued presses and releases into this frame's flags. Runs as the Phase::Input hook.
     void BeginFrame();
 
-    static bool IsAxis(std::string_view name);
-    static bool IsKey(std::string_view name);
-
 private:
     static constexpr size_t kAxisCount = 4;
     static constexpr size_t kKeyCount = 1;

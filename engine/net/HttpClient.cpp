@@ -77,6 +77,9 @@ std::string CheckUrl(const std::string& url, std::string& shown) {
 
 struct HttpClient::Shared {
     std::atomic<int> pending{0};  // Gets whose result has not been delivered yet
+    std::mutex mutex;
+    std::condition_variable answered;
+    int unposted = 0;  // Gets whose result has not been handed to the executor yet
 };
 
 struct HttpClient::Worker {
@@ -187,9 +190,14 @@ struct HttpClient::Worker {
                            std::to_string(t.request.options.maxBodyBytes) + " bytes";
         } else {
             std::string detail = t.errorText[0] ? t.errorText : curl_easy_strerror(code);
-            // Only a redirect can get here with another scheme: the address itself was checked.
-            if (code == CURLE_UNSUPPORTED_PROTOCOL)
-                detail = "redirected to an address that is not http or https (" + detail + ")";
+            // The address itself was checked, so another scheme can only come from a redirect
+            // (a 3xx answer); the same code also stands for an answer that isn't HTTP at all.
+            if (code == CURLE_UNSUPPORTED_PROTOCOL) {
+                if (result.status >= 300 && result.status < 400)
+                    detail = "redirected to an address that is not http or https (" + detail + ")";
+                else
+                    detail = "the server's answer is not one this client speaks (" + detail + ")";
+            }
             result.error = OneLine(detail);
         }
         return result;
@@ -203,6 +211,7 @@ struct HttpClient::Worker {
     // so it never touches a client that is gone.
     static void Post(MainLoopExecutor& executor, std::weak_ptr<Shared> shared, Done done,
                      std::string url, HttpResult result) {
+        auto posted = shared.lock();
         executor.Post([weak = std::move(shared), done = std::move(done), url = std::move(url),
                        result = std::move(result)] {
             auto alive = weak.lock();
@@ -219,6 +228,11 @@ struct HttpClient::Worker {
             if (!result.error.empty()) Log::Info("http: GET " + url + " failed: " + result.error);
             if (done) done(result);
         });
+        if (posted) {
+            std::lock_guard lock(posted->mutex);
+            --posted->unposted;
+            posted->answered.notify_all();
+        }
     }
 
     void Run() {
@@ -295,6 +309,10 @@ HttpClient::~HttpClient() {
 
 void HttpClient::Get(const std::string& url, Done done) {
     shared_->pending.fetch_add(1);
+    {
+        std::lock_guard lock(shared_->mutex);
+        ++shared_->unposted;
+    }
     // Zero or less would mean "no limit" to libcurl: such settings fall back to the defaults.
     Options o = options_;
     if (o.connectTimeoutMs <= 0) o.connectTimeoutMs = kDefaults.connectTimeoutMs;
@@ -314,6 +332,11 @@ void HttpClient::Get(const std::string& url, Done done) {
 
 bool HttpClient::Busy() const {
     return shared_ && shared_->pending.load() > 0;
+}
+
+bool HttpClient::WaitUntilAnswered(std::chrono::milliseconds limit) {
+    std::unique_lock lock(shared_->mutex);
+    return shared_->answered.wait_for(lock, limit, [this] { return shared_->unposted == 0; });
 }
 
 }  // namespace bw

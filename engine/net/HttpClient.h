@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -56,6 +57,11 @@ public:
 
     // True from a Get until its result has been delivered.
     bool Busy() const;
+
+    // Blocks the calling thread until every Get started so far has its result handed to the
+    // executor (delivered at its next run), or until `limit` has passed. True when none is
+    // left on the worker.
+    bool WaitUntilAnswered(std::chrono::milliseconds limit);
 
     // Settings for the fetches started after this call. A time-out of zero or less means the
     // default one (never "none"); a negative redirect count means none are followed.

@@ -1,49 +1,54 @@
 #include "engine/physics/LayerMask.h"
 
 #include <array>
-#include <mutex>
+
+#include "engine/core/Engine.h"
 
 namespace bw {
 namespace {
 
-struct LayerNames {
-    std::mutex mutex;
-    std::array<std::string, LayerMask::kLayerCount> names;
-    LayerNames() { Reset(); }
-    void Reset() {
-        names.fill("");
-        names[0] = "Default";
-        names[1] = "TransparentFX";
-        names[2] = "Ignore Raycast";
-        names[4] = "Water";
-        names[5] = "UI";
-        names[8] = "Ground";
-        names[9] = "Wall";
-        names[10] = "Player";
-    }
+using Names = std::array<std::string, LayerMask::kLayerCount>;
+
+const Names& BuiltInNames() {
+    static const Names names = [] {
+        Names n;
+        n[0] = "Default";
+        n[1] = "TransparentFX";
+        n[2] = "Ignore Raycast";
+        n[4] = "Water";
+        n[5] = "UI";
+        n[8] = "Ground";
+        n[9] = "Wall";
+        n[10] = "Player";
+        return n;
+    }();
+    return names;
+}
+
+// One engine's layer names, starting from the built-in ones.
+struct LayerNames : EngineService {
+    explicit LayerNames(Engine&) : names(BuiltInNames()) {}
+    Names names;
 };
 
-LayerNames& Names() {
-    static LayerNames n;
-    return n;
+// Without a running engine only the built-in names can be read.
+const Names& CurrentNames() {
+    return Engine::HasCurrent() ? Engine::Current().Service<LayerNames>().names : BuiltInNames();
 }
 
 }  // namespace
 
 int LayerMask::NameToLayer(std::string_view name) {
     if (name.empty()) return -1;
-    auto& n = Names();
-    std::lock_guard lock(n.mutex);
+    const Names& names = CurrentNames();
     for (int i = 0; i < kLayerCount; ++i)
-        if (n.names[i] == name) return i;
+        if (names[i] == name) return i;
     return -1;
 }
 
 std::string LayerMask::LayerToName(int layer) {
     if (layer < 0 || layer >= kLayerCount) return "";
-    auto& n = Names();
-    std::lock_guard lock(n.mutex);
-    return n.names[layer];
+    return CurrentNames()[layer];
 }
 
 int LayerMask::GetMask(std::initializer_list<std::string_view> names) {
@@ -56,20 +61,13 @@ int LayerMask::GetMask(std::initializer_list<std::string_view> names) {
 }
 
 bool LayerMask::SetLayerName(int layer, std::string_view name) {
-    if (layer < 0 || layer >= kLayerCount) return false;
-    auto& n = Names();
-    std::lock_guard lock(n.mutex);
+    if (layer < 0 || layer >= kLayerCount || !Engine::HasCurrent()) return false;
+    Names& names = Engine::Current().Service<LayerNames>().names;
     if (!name.empty())
         for (int i = 0; i < kLayerCount; ++i)
-            if (i != layer && n.names[i] == name) return false;
-    n.names[layer] = std::string(name);
+            if (i != layer && names[i] == name) return false;
+    names[layer] = std::string(name);
     return true;
-}
-
-void LayerMask::ResetNames() {
-    auto& n = Names();
-    std::lock_guard lock(n.mutex);
-    n.Reset();
 }
 
 bool FieldCodec<LayerMask>::Read(const Json& j, LayerMask& out, SceneObject*, LoadContext& ctx) {

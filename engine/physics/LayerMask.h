@@ -7,8 +7,9 @@
 
 namespace bw {
 
-// A set of object layers (0 to 31) as a bit mask, with the project's layer names. Converts to
-// and from a plain int so that masks read like numbers where that is handier.
+// A set of object layers (0 to 31) as a bit mask, with the layer names of the current engine
+// (each engine starts from the built-in names). Converts to and from a plain int so that masks
+// read like numbers where that is handier.
 struct LayerMask {
     static constexpr int kLayerCount = 32;
     // Every layer but "Ignore Raycast": what queries look at when no mask is given.
@@ -30,12 +31,10 @@ struct LayerMask {
     static std::string LayerToName(int layer);
     // The mask of the named layers; unknown names add nothing.
     static int GetMask(std::initializer_list<std::string_view> names);
-    // Names a layer; returns false for a number out of range or a name used by another layer.
-    // An empty name clears the layer's name.
+    // Names a layer of the current engine; returns false for a number out of range, a name used
+    // by another layer, or no engine. An empty name clears the layer's name. The built-in names:
+    // "Default", "TransparentFX", "Ignore Raycast", "Water", "UI", "Ground", "Wall", "Player".
     static bool SetLayerName(int layer, std::string_view name);
-    // Back to the built-in names ("Default", "TransparentFX", "Ignore Raycast", "Water", "UI",
-    // "Ground", "Wall", "Player").
-    static void ResetNames();
 };
 
 // Scene files write a mask as a number, a layer name, or an array of layer names.

@@ -5,6 +5,8 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -31,6 +33,22 @@ inline btQuaternion ToBt(const glm::quat& q) {
 inline glm::quat ToGlm(const btQuaternion& q) {
     return glm::quat(q.w(), q.x(), q.y(), q.z());
 }
+
+// Small helpers the world's sources share.
+namespace physics_detail {
+
+constexpr float kDefaultFriction = 0.6f;
+
+inline float DampingPerSecond(float drag) {
+    if (!std::isfinite(drag) || drag <= 0.0f) return 0.0f;
+    return std::clamp(1.0f - std::exp(-drag), 0.0f, 1.0f);
+}
+
+inline bool Finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+}  // namespace physics_detail
 
 // Position, rotation and scale of an object in the world, computed from the local values of the
 // object and its ancestors (so that direct writes to a transform's fields are seen too).
@@ -188,8 +206,6 @@ struct PhysicsWorld::Impl {
     void WakeAround(const btCollisionObject& o);
     btVector3 WheelConnection(const Body& b, const Wheel& w) const;
     Entry* EntryFor(const btCollisionObject* o, int childIndex) const;
-    Entry* FindEntry(const Collider* c) const;
-    Body* FindBody(const RigidBody* b) const;
     // Whether a query with this mask and trigger rule may see the collider.
     static bool Accepts(const Entry& e, int layerMask, QueryTriggerInteraction triggers);
     // Tells the components of `self` (and of its body's object) that `other` entered or left.
@@ -216,6 +232,37 @@ struct PhysicsWorld::Impl {
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
     float lastDt = 0.02f;
     std::map<uint64_t, ActivePair> active;  // reported overlaps and contacts, by pair key
+};
+
+// Wheels see solid colliders other than their own car.
+struct PhysicsWorld::Impl::VehicleRaycaster : btVehicleRaycaster {
+    VehicleRaycaster(Impl& impl, Body& body) : impl(impl), body(body) {}
+
+    struct Callback : btCollisionWorld::ClosestRayResultCallback {
+        Callback(const btVector3& from, const btVector3& to, const Body& b)
+            : ClosestRayResultCallback(from, to), body(b) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (o == body.rb.get()) return false;
+            if (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+            return o->getUserIndex2() != static_cast<int>(body.id);
+        }
+        const Body& body;
+    };
+
+    void* castRay(const btVector3& from, const btVector3& to,
+                  btVehicleRaycasterResult& result) override {
+        Callback cb(from, to, body);
+        impl.world->rayTest(from, to, cb);
+        if (!cb.hasHit()) return nullptr;
+        result.m_hitPointInWorld = cb.m_hitPointWorld;
+        result.m_hitNormalInWorld = cb.m_hitNormalWorld.safeNormalize();
+        result.m_distFraction = cb.m_closestHitFraction;
+        return const_cast<btCollisionObject*>(cb.m_collisionObject);
+    }
+
+    Impl& impl;
+    Body& body;
 };
 
 inline uint64_t PairKey(uint32_t a, uint32_t b) {

@@ -5,6 +5,8 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/AssetPaths.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace bw {
@@ -72,28 +74,30 @@ bool ReadRecordFields(const std::vector<RecordField>& fields, void* record, cons
 // ---------------------------------------------------------------- assets
 
 namespace {
-struct AssetState {
-    std::string dir = std::string(BELLWOOD_SOURCE_DIR) + "/assets/data";
+
+// One engine's shared data assets, each read once; dropped when the asset folders move.
+struct AssetSlots : EngineService {
+    explicit AssetSlots(Engine&) {}
     std::map<std::string, std::shared_ptr<void>> slots;
+    uint64_t generation = 0;
 };
-AssetState& Assets() {
-    static AssetState s;
-    return s;
-}
+
 }  // namespace
 
 void AssetStore::SetDirectory(const std::string& dir) {
-    Assets().dir = dir;
-    Assets().slots.clear();
+    AssetPaths::Get().SetFolder("data", dir);
 }
-const std::string& AssetStore::Directory() {
-    return Assets().dir;
-}
-void AssetStore::Clear() {
-    Assets().slots.clear();
+std::string AssetStore::Directory() {
+    return AssetPaths::Get().Folder("data");
 }
 std::shared_ptr<void>& AssetStore::Slot(const std::string& name) {
-    return Assets().slots[name];
+    auto& store = Engine::Current().Service<AssetSlots>();
+    uint64_t now = AssetPaths::Get().generation();
+    if (store.generation != now) {
+        store.slots.clear();
+        store.generation = now;
+    }
+    return store.slots[name];
 }
 
 bool AssetStore::ReadFile(const std::string& name, Json& out, LoadContext& ctx) {

@@ -296,13 +296,12 @@ template <class R>
     }
 };
 
-// Shared data assets ("asset:GameData"): one instance per run, loaded from assets/data/.
+// Shared data assets ("asset:GameData"): one instance per engine, read from its data folder.
 class AssetStore {
 public:
+    // The current engine's data folder (under its asset root unless set here).
     static void SetDirectory(const std::string& dir);
-    static const std::string& Directory();
-    // Drops every loaded asset (tests).
-    static void Clear();
+    static std::string Directory();
     template <class R>
     static std::shared_ptr<R> Get(const std::string& name, LoadContext& ctx);
 

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonGuard.h"
 #include "engine/core/Log.h"
@@ -19,15 +20,25 @@ using Json = nlohmann::json;
 
 constexpr int kMaxPrefabDepth = 16;
 
-struct LoaderState {
-    std::string scenesDir = std::string(BELLWOOD_SOURCE_DIR) + "/assets/scenes";
-    std::string prefabsDir = std::string(BELLWOOD_SOURCE_DIR) + "/assets/prefabs";
+// The scenes one engine has read and checked, by name; dropped when the asset folders move.
+struct SceneCache : EngineService {
+    explicit SceneCache(Engine&) {}
     std::map<std::string, Json> validated;
+    uint64_t generation = 0;
 };
 
-LoaderState& State() {
-    static LoaderState s;
-    return s;
+std::map<std::string, Json>& Validated() {
+    auto& cache = Engine::Current().Service<SceneCache>();
+    uint64_t now = AssetPaths::Get().generation();
+    if (cache.generation != now) {
+        cache.validated.clear();
+        cache.generation = now;
+    }
+    return cache.validated;
+}
+
+std::string PrefabsDirectory() {
+    return AssetPaths::Get().Folder("prefabs");
 }
 
 bool SafeName(const std::string& n) {
@@ -152,7 +163,7 @@ bool Expand(const Json& desc, Json& out, const std::string& parentPath, int dept
         if (s == prefab)
             return ctx.FailAt(where, "prefab", "prefab '" + prefab + "' contains itself");
     std::string why;
-    std::string path = State().prefabsDir + "/" + prefab + ".json";
+    std::string path = PrefabsDirectory() + "/" + prefab + ".json";
     Json doc = ReadJsonFile(path, why);
     if (doc.is_discarded())
         return ctx.FailAt(where, "prefab", "prefab '" + prefab + "' can't be read: " + why);
@@ -270,21 +281,17 @@ bool BuildObject(const Json& desc, Scene& scene, SceneObject* parent, bool attac
 }  // namespace
 
 void SceneLoader::SetDirectories(const std::string& scenesDir, const std::string& prefabsDir) {
-    State().scenesDir = scenesDir;
-    State().prefabsDir = prefabsDir;
-    State().validated.clear();
+    auto& paths = AssetPaths::Get();
+    paths.SetFolder("scenes", scenesDir);
+    paths.SetFolder("prefabs", prefabsDir);
 }
 
-const std::string& SceneLoader::ScenesDirectory() {
-    return State().scenesDir;
+std::string SceneLoader::ScenesDirectory() {
+    return AssetPaths::Get().Folder("scenes");
 }
 
 std::string SceneLoader::ScenePath(const std::string& name) {
-    return State().scenesDir + "/" + name + ".scene.json";
-}
-
-void SceneLoader::ClearCache() {
-    State().validated.clear();
+    return ScenesDirectory() + "/" + name + ".scene.json";
 }
 
 bool SceneLoader::Build(const Json& expanded, const std::string& file, Scene& scene, bool attach,
@@ -348,14 +355,15 @@ bool SceneLoader::Prepare(const std::string& name, Json& expanded, std::string& 
         error = "bad scene name '" + name + "'";
         return false;
     }
-    auto it = State().validated.find(name);
-    if (it != State().validated.end()) {
+    auto& validated = Validated();
+    auto it = validated.find(name);
+    if (it != validated.end()) {
         expanded = it->second;
         return true;
     }
     std::string path = ScenePath(name);
     if (!PrepareFile(path, expanded, error)) return false;
-    State().validated[name] = expanded;
+    Validated()[name] = expanded;
     return true;
 }
 

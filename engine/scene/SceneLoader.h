@@ -25,8 +25,9 @@ class SceneObject;
 // naming the file, the object path and the field.
 class SceneLoader {
 public:
+    // The current engine's scene and prefab folders (under its asset root unless set here).
     static void SetDirectories(const std::string& scenesDir, const std::string& prefabsDir);
-    static const std::string& ScenesDirectory();
+    static std::string ScenesDirectory();
     static std::string ScenePath(const std::string& name);
 
     // Makes `engine` load scenes by name from the scenes directory.
@@ -43,9 +44,6 @@ public:
 
     // Validates a file without touching the running game.
     static bool ValidateFile(const std::string& path, std::string& error);
-
-    // Drops cached validated scenes (tests that rewrite files).
-    static void ClearCache();
 };
 
 }  // namespace bw

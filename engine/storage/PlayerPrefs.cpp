@@ -26,6 +26,12 @@ bool PlayerPrefs::SetFloat(const std::string& key, float value) {
 void PlayerPrefs::DeleteKey(const std::string& key) {
     Get().store_.Delete(key);
 }
+StoreState PlayerPrefs::State() {
+    return Get().store_.State();
+}
+std::string PlayerPrefs::Problem() {
+    return Get().store_.Problem();
+}
 void PlayerPrefs::DeleteAll() {
     Get().store_.DeleteAll();
 }

@@ -26,6 +26,10 @@ public:
     static bool SetFloat(const std::string& key, float value);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
+    // What the store can do with its file this run, and why it refuses writes (empty when it
+    // doesn't).
+    static StoreState State();
+    static std::string Problem();
     // Writes are durable as they happen; kept for callers that want to say so.
     static void Save() {}
 

@@ -17,6 +17,21 @@ struct PreferencesStoreOptions {
     bool readOnly = false;
     // How long a write waits for a lock held by another connection before it fails.
     int busyTimeoutMs = 2000;
+    // How long Open keeps trying a file that another program holds locked before it gives up
+    // (the store is then unreadable for the run, never taken for an empty one).
+    int openRetryMs = 5000;
+    // Said in the error line of each refused write when readOnly was asked for.
+    std::string readOnlyReason = "it was opened for reading only";
+    // The SQLite VFS to open the file through; empty: SQLite's default.
+    std::string vfs;
+};
+
+// What the store could do with its file at the last Open.
+enum class StoreState {
+    InMemory,    // no file asked for (or closed): writes only reach memory, and succeed
+    Writable,    // values read from the file and written to it
+    ReadOnly,    // values read from the file; every write is refused with an error line
+    Unreadable,  // the file could not be read now: nothing was read, every write is refused
 };
 
 // The key-value preferences store: string values under string keys, kept in one SQLite database
@@ -28,12 +43,15 @@ struct PreferencesStoreOptions {
 // Set returns without an error line, the value survives a crash or a power cut; a failed write
 // leaves the old value in the file.
 //
-// A file that cannot be opened, is not a database or is corrupt gets one error line naming it,
-// and the store goes on in memory; that file is never written, replaced or deleted. A write that
-// fails (full disk, read-only file, database locked by another process) gets one error line per
-// failed write; the game goes on. When the open failed because the file or its folder can't be
-// written (a read-only data directory, or a folder that cannot be created), every later write is
-// such a failed write too.
+// A file that cannot be read now (locked by another program past the open's retry time, not a
+// database, damaged, or a disk too full to set it up) gets one error line naming it, and the
+// store is Unreadable for the run: it holds nothing and refuses every write, so the file is never
+// written, replaced or deleted, and "nothing stored" is never confused with "cannot read". A file
+// or folder that can't be written (a read-only data directory) is read without writing anything
+// there (read-only, immutable when the folder can't even hold SQLite's side files, or from a
+// private copy when it also holds a journal to recover) and the store is ReadOnly. A write that
+// fails (full disk, database locked by another process) gets one error line per failed write;
+// the game goes on.
 //
 // Every successful Set writes the trace event "prefs" {key, value}. Keys and values may hold any
 // bytes; they only ever reach SQLite as bound parameters.
@@ -55,14 +73,17 @@ public:
 
     // Closes the current database (if any) and opens `path`, creating its folder and the file
     // when they are missing, then loads every stored value. The store's contents are replaced by
-    // the file's. On failure: one error line, the store is empty and in memory, the file is left
-    // untouched, and false is returned.
+    // the file's. Returns true when the stored values were read (Writable or ReadOnly). On
+    // failure: one error line, the store is empty and Unreadable, the file is left untouched.
     bool Open(const std::string& path, Options options = {});
     // Closes the database; the store goes on in memory with the values it holds.
     void Close();
 
     // True while values are written to a database file.
     bool IsPersistent() const;
+    StoreState State() const;
+    // Why writes are refused (ReadOnly, Unreadable), in a few words; empty otherwise.
+    std::string Problem() const;
     // The file of the open database; empty in memory.
     std::string Path() const;
 
@@ -83,7 +104,11 @@ public:
     bool SetFloat(std::string_view key, float value);
 
 private:
-    bool OpenLocked(const std::string& path, const Options& options, std::string& error);
+    struct Attempt;
+    bool OpenLocked(const std::string& path, const Options& options, bool readOnly,
+                    Attempt& attempt);
+    bool OpenPrivateCopy(const std::string& path, const Options& options, Attempt& attempt);
+    bool LoadAndPrepare(bool statements, Attempt& attempt);
     void CloseLocked();
     // Runs a prepared write statement once (bind -> step -> reset); logs `what` on failure.
     bool RunWrite(sqlite3_stmt* stmt, std::string_view key, std::string_view value, int bindCount,
@@ -93,8 +118,10 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, std::string, std::less<>> values_;
     std::string path_;
-    // The file of a failed Open that could not be written there: each write then fails.
-    std::string unwritable_;
+    StoreState state_ = StoreState::InMemory;
+    // The file refused by the last Open, and why: each write then fails, naming both.
+    std::string refusedPath_;
+    std::string problem_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;

@@ -6,42 +6,30 @@
 #include <map>
 #include <mutex>
 
+#include "engine/core/AssetPaths.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Sprite.h"
 
 namespace bw {
 namespace {
 
-struct CacheState {
+// One engine's sprites; dropped when the asset folders move.
+struct SpriteStore : EngineService {
+    explicit SpriteStore(Engine&) {}
     std::mutex mutex;
-    std::string dir = std::string(BELLWOOD_SOURCE_DIR) + "/assets/sprites";
     std::map<std::string, std::shared_ptr<Sprite>> sprites;
+    uint64_t generation = 0;
 };
-
-CacheState& State() {
-    static CacheState s;
-    return s;
-}
 
 }  // namespace
 
 void SpriteCache::SetDirectory(const std::string& dir) {
-    auto& s = State();
-    std::lock_guard lock(s.mutex);
-    s.dir = dir;
-    s.sprites.clear();
+    AssetPaths::Get().SetFolder("sprites", dir);
 }
 
 std::string SpriteCache::Directory() {
-    auto& s = State();
-    std::lock_guard lock(s.mutex);
-    return s.dir;
-}
-
-void SpriteCache::Clear() {
-    auto& s = State();
-    std::lock_guard lock(s.mutex);
-    s.sprites.clear();
+    return AssetPaths::Get().Folder("sprites");
 }
 
 bool SpriteCache::CheckPath(const std::string& path, std::string& why) {
@@ -76,8 +64,13 @@ bool SpriteCache::CheckPath(const std::string& path, std::string& why) {
 }
 
 std::shared_ptr<Sprite> SpriteCache::Get(const std::string& path) {
-    auto& s = State();
+    auto& paths = AssetPaths::Get();
+    auto& s = Engine::Current().Service<SpriteStore>();
     std::lock_guard lock(s.mutex);
+    if (s.generation != paths.generation()) {
+        s.sprites.clear();
+        s.generation = paths.generation();
+    }
     if (auto it = s.sprites.find(path); it != s.sprites.end()) return it->second;
 
     std::shared_ptr<Sprite> sprite;
@@ -86,7 +79,7 @@ std::shared_ptr<Sprite> SpriteCache::Get(const std::string& path) {
         Log::Error("sprite '" + path + "' refused: " + why);
         sprite = Sprite::Placeholder(path);
     } else {
-        std::string file = s.dir + "/" + path;
+        std::string file = paths.Folder("sprites") + "/" + path;
         int w = 0, h = 0, channels = 0;
         if (stbi_info(file.c_str(), &w, &h, &channels) && w > 0 && h > 0) {
             sprite = std::make_shared<Sprite>(path, w, h, file);

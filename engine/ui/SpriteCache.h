@@ -6,13 +6,12 @@ namespace bw {
 
 class Sprite;
 
-// One Sprite per path for the whole run, read from the sprite directory (assets/sprites).
+// One Sprite per path for each engine, read from its sprites folder.
 class SpriteCache {
 public:
+    // The current engine's sprites folder (under its asset root unless set here).
     static void SetDirectory(const std::string& dir);
     static std::string Directory();
-    // Drops every sprite (tests, or after the directory changed).
-    static void Clear();
 
     // A path is relative, uses '/', and never leaves the directory: no leading '/', no '\',
     // no ".." part, no empty part. False with the reason otherwise.

@@ -43,10 +43,6 @@ Camera* Camera::main() {
     return first;
 }
 
-const std::vector<Camera*>& Camera::allCameras() {
-    return Enabled();
-}
-
 float Camera::aspect() const {
     return Screen::aspect();
 }

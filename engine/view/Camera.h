@@ -20,8 +20,6 @@ public:
     // The first enabled camera tagged "MainCamera", else the first enabled camera; null when
     // the scene has none.
     static Camera* main();
-    // Every enabled camera, in the order they were enabled.
-    static const std::vector<Camera*>& allCameras();
 
     // Pixels from the bottom-left corner of the screen in x and y; z is the distance in front
     // of the camera, negative for a point behind it (whose x and y are then mirrored).

@@ -156,13 +156,6 @@ bool SkinnedMeshRenderer::SetMainTexture(int slot, std::shared_ptr<Sprite> textu
     return true;
 }
 
-std::vector<BodyPart> SkinnedMeshRenderer::BuildParts() const {
-    std::vector<BodyPart> out;
-    if (standardBody) out = StandardParts(slots, hairStyle, skirt);
-    out.insert(out.end(), parts.begin(), parts.end());
-    return out;
-}
-
 glm::vec3 SkinnedMeshRenderer::RestJoint(BodyBone bone) {
     const JointRow* j = JointOf(bone);
     return j ? j->rest : glm::vec3(0.0f, 0.0f, 0.0f);

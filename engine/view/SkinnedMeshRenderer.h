@@ -40,8 +40,6 @@ public:
     // The dress choice: false with one error line for a slot the renderer does not have.
     bool SetMainTexture(int slot, std::shared_ptr<Sprite> texture);
 
-    // Every part to draw, in body units at rest (the standard body first, then `parts`).
-    std::vector<BodyPart> BuildParts() const;
     // The standard person, 1.75 units tall, drawn with `slots`.
     static std::vector<BodyPart> StandardParts(const BodySlots& slots, HairStyle hair, bool skirt);
     // Where each joint sits at rest on the standard skeleton (1.75 units tall), and which

@@ -13,7 +13,7 @@ namespace CorvaneMonetization {
 // the manager runs the change test: GetBannerPriority() true -> hide GetPrevBanner() and, when
 // GetBanner() is true, show GetCurrentBanner(); then SetBannerPriority() in every case.
 //
-// Fields are in their documented order. Standard library only. No locks.
+// Fields are in declaration order. Standard library only. No locks.
 class AdsData {
 public:
     // The primary SDK has reported that initialization is complete.

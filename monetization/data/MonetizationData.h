@@ -3,7 +3,7 @@
 namespace CorvaneMonetization {
 
 // The monetization settings record: the test flag, 26 priorities and 41
-// per-placement switches, 68 fields in their documented order. Every field is zero or
+// per-placement switches, 68 fields in declaration order. Every field is zero or
 // false at creation; the remote configuration writes every field once per launch,
 // before the mediation manager starts the ad networks, and nothing changes it afterwards.
 //

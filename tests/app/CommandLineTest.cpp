@@ -32,7 +32,7 @@ TEST_F(CommandLineTest, HelpListsTheOptions) {
     EXPECT_EQ(r.status, 0);
     for (const char* opt :
          {"--headless", "--seconds", "--fps", "--data-dir", "--config-url", "--ads", "--trace",
-          "--script", "--autoplay", "--screenshot", "--version"})
+          "--script", "--autoplay", "--screenshot", "--version", "--no-save"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 
@@ -59,6 +59,7 @@ TEST_F(CommandLineTest, BadInputEndsWithOneMessage) {
         {{"--headless", "--script", notJson}, 2, "notjson.json"},
         {{"--screenshot", "nope"}, 2, "--screenshot"},
         {{"--headless", "--trace", "/nonexistent/dir/t.jsonl"}, 2, "cannot open trace file"},
+        {{"--headless", "--assets-dir", "/nonexistent/assets"}, 2, "--assets-dir"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testsupport::Joined(c.args));
@@ -77,6 +78,21 @@ TEST_F(CommandLineTest, MisspelledSceneFieldRefusesToStart) {
         {"--headless", "--seconds", "1", "--scenes-dir", (dir.path() / "scenes").string()}));
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.out.find("Boot.scene.json: /Canvas/Label: UIText.txet: unknown field 'txet'"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST_F(CommandLineTest, TheAssetsComeFromTheAssetsDirectoryGiven) {
+    const auto root = dir.path() / "game";
+    std::filesystem::create_directories(root / "prefabs");
+    dir.Write(
+        "game/scenes/Boot.scene.json",
+        R"({"objects": [{"name": "Canvas", "components": [{"type": "UIText", "txet": ""}]}]})");
+    testsupport::Run r =
+        RunBellwood(WithData({"--headless", "--seconds", "1", "--assets-dir", root.string()}));
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.out.find((root / "scenes" / "Boot.scene.json").string() +
+                         ": /Canvas: UIText.txet: unknown field 'txet'"),
               std::string::npos)
         << r.out;
 }

@@ -208,8 +208,6 @@ int ConfigErrorLines() {
 
 class NetworkFaultTest : public ::testing::Test {
 protected:
-    void TearDown() override { ServerIntegrationManager::ClearUrlOverride(); }
-
     testsupport::QuietLog quiet_{testsupport::QuietLog::kCaptureTrace};
 
     struct Outcome {
@@ -335,25 +333,70 @@ TEST_F(NetworkFaultTest, TheRealTimeOutsEndASilentServerWithinTenSeconds) {
     EXPECT_EQ(o.threadsLeft, 0);
 }
 
-// The real executable quits at its time even while the fetch hangs: nothing waits for the
-// server, and the run's trace shows the main menu.
-TEST_F(NetworkFaultTest, TheGameQuitsOnTimeWhileTheFetchHangs) {
+// A headless run's clock waits for the fetch, but never longer than its time-outs: against a
+// server that never answers, the real executable gives up after the 10 s total time-out, at the
+// same frame as ever, and plays on to its quit with the menu shown.
+TEST_F(NetworkFaultTest, AHeadlessRunWaitsForAHangingFetchOnlyUntilItsTimeOut) {
     RawServer silent(RawServer::Mode::Silent);
     testsupport::RunDir dir;
     testsupport::Played run = dir.Play(10.5, {"--config-url", silent.Url()}, {.limit = 60s});
     if (run.hung) return;  // a failure already: the game did not quit
     ASSERT_TRUE(run.exited) << run.Summary();
     EXPECT_EQ(run.status, 0) << run.Summary();
-    EXPECT_LT(run.seconds, 9.0) << "the run waited for the fetch";
+    EXPECT_GT(run.seconds, 9.0) << "the clock did not wait for the fetch";
+    EXPECT_LT(run.seconds, 30.0) << "the wait outlasted the fetch's time-outs";
     EXPECT_GE(silent.Accepted(), 1);
 
     bool menu = false, quit = false;
+    int httpFrame = -1;
     for (const auto& e : run.events) {
         menu = menu || (e.value("ev", "") == "scene" && e.value("name", "") == "MainMenu");
         quit = quit || e.value("ev", "") == "quit";
+        if (e.value("ev", "") == "http") {
+            httpFrame = e.value("f", -1);
+            EXPECT_NE(e.value("error", "").find("imed out"), std::string::npos) << e.dump();
+        }
     }
     EXPECT_TRUE(menu);
     EXPECT_TRUE(quit);
+    EXPECT_EQ(httpFrame, 2) << "the fetch starts in the first frame and ends before the second";
+}
+
+// The same answer gives the same run: however long the server takes, the configuration lands
+// in the same frame, so the whole trace (ad networks included) is the same every time.
+TEST_F(NetworkFaultTest, TheSameAnswerGivesTheSameTraceHoweverSlowTheServer) {
+    std::atomic<int> delayMs{0};
+    httplib::Server server;
+    server.Get("/config", [&](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
+        res.set_content(kDocument, "application/json");
+    });
+    server.set_keep_alive_max_count(1);
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/config";
+
+    std::vector<nlohmann::json> first;
+    for (int delay : {0, 700, 250}) {
+        SCOPED_TRACE("answer after " + std::to_string(delay) + " ms");
+        delayMs = delay;
+        testsupport::RunDir dir;  // a first launch each time
+        testsupport::Played run = dir.Play(12, {"--config-url", url}, {.limit = 120s});
+        ASSERT_TRUE(run.Clean()) << run.Summary();
+        bool adsStarted = false;
+        for (const auto& e : run.events)
+            adsStarted = adsStarted || (e.value("ev", "") == "ad" && e.value("op", "") == "init");
+        EXPECT_TRUE(adsStarted) << "the ad networks started within the run";
+        if (first.empty()) {
+            first = run.events;
+            continue;
+        }
+        ASSERT_EQ(run.events.size(), first.size());
+        for (size_t i = 0; i < first.size(); ++i)
+            ASSERT_EQ(run.events[i], first[i]) << "event " << i;
+    }
+    server.stop();
+    serving.join();
 }
 
 }  // namespace

@@ -331,14 +331,38 @@ int RunWithoutWriteRights(const fs::path& dir, const std::function<int()>& body)
 // Where the data directory can't be written, whatever is already in it.
 struct ReadOnlyCase {
     const char* name;
-    bool stored;  // progress was saved there before
+    bool stored;   // progress was saved there before
+    bool journal;  // the last save is still in the journal (the game that made it was killed)
 };
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReadOnlyDataDirTest : public ProgressTest,
                             public ::testing::WithParamInterface<ReadOnlyCase> {};
 
-TEST_P(ReadOnlyDataDirTest, CostsOneErrorLinePerSaveAndDamagesNothing) {
+TEST_P(ReadOnlyDataDirTest, ShowsTheProgressCostsOneErrorLinePerSaveAndDamagesNothing) {
     if (GetParam().stored) SaveOnce(5);
+    if (GetParam().journal) {
+        // Killed right after a save: no checkpoint, the save lives only in the journal.
+        fflush(nullptr);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            bw::Log::SetEcho(false);
+            auto* kept = new Launch(store_);  // never closed
+            *kept->data = Progress(7);
+            kept->saver->SaveGameData();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_GT(fs::file_size(store_ + "-wal"), 0u);
+        fs::remove(store_ + "-shm");  // as after a restart: shared memory is gone
+    }
+    const int shown = GetParam().journal ? 7 : GetParam().stored ? 5 : -1;
     // The folder and its files belong to the owner and are read-only for everybody else.
     for (const auto& e : fs::directory_iterator(dir_))
         fs::permissions(e.path(),
@@ -349,9 +373,24 @@ TEST_P(ReadOnlyDataDirTest, CostsOneErrorLinePerSaveAndDamagesNothing) {
     const auto before = Snapshot(dir_);
 
     const std::string path = store_;
-    int status = RunWithoutWriteRights(dir_, [&path] {
+    int status = RunWithoutWriteRights(dir_, [&path, shown] {
         bw::Log::SetEcho(false);
         Launch launch(path);
+        // The stored progress is read and shown, or (with nothing stored) the asset values.
+        const bool loaded = shown < 0
+                                ? launch.data->TotalCoins == 0
+                                : launch.data->TotalCoins == Progress(shown).TotalCoins &&
+                                      launch.data->TeachersUnlock == Progress(shown).TeachersUnlock;
+        const bool named = bw::Log::Contains(
+            shown < 0 ? "No GameData Found" : "GameData loaded from the preferences store");
+        if (!loaded || !named || PersistantData::SavesRefused().empty()) {
+            std::fprintf(stderr, "progress %d not shown (loaded %d, line %d, refusal '%s')\n",
+                         shown, loaded, named, PersistantData::SavesRefused().c_str());
+            for (const auto& line : bw::Log::Recent())
+                std::fprintf(stderr, "  %s: %.200s\n", line.error ? "error" : "log",
+                             line.text.c_str());
+            return 2;
+        }
         bw::Log::ClearRecent();
         const int atStart = StoreErrorLines(path);
         SaveThreeTimes(launch);
@@ -374,8 +413,9 @@ TEST_P(ReadOnlyDataDirTest, CostsOneErrorLinePerSaveAndDamagesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Progress, ReadOnlyDataDirTest,
-                         ::testing::Values(ReadOnlyCase{"Empty", false},
-                                           ReadOnlyCase{"WithSavedProgress", true}),
+                         ::testing::Values(ReadOnlyCase{"Empty", false, false},
+                                           ReadOnlyCase{"WithSavedProgress", true, false},
+                                           ReadOnlyCase{"WithTheLastSaveInItsJournal", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/PersistantData.h"
+#include "support/TempDir.h"
 
 using bw::Log;
 using bw::PlayerPrefs;
@@ -106,6 +107,104 @@ TEST_F(PersistantDataTest, LoadsStoredTextButNotCheckAndIgnoresOtherMembers) {
               R"("RemoveAds":true,"FirstTime":false,"TeachersUnlock":[true,true,false]})");
 }
 
+// A stored counter outside its meaningful range (a wrapped balance saved by an older build, a
+// hand-edited file) is brought into range on load, with one line saying what was changed.
+TEST_F(PersistantDataTest, StoredCountersAreBroughtIntoRangeWithOneLine) {
+    struct Case {
+        const char* stored;
+        int coins, levels, teachers;
+        bool outOfRange;
+    };
+    const Case cases[] = {
+        {R"({"TotalCoins":350,"LevelsCompleted":15,"TeacherNo":5})", 350, 15, 5, false},
+        {R"({"TotalCoins":0,"LevelsCompleted":0,"TeacherNo":1})", 0, 0, 1, false},
+        {R"({"TotalCoins":-2147483498,"LevelsCompleted":4,"TeacherNo":2})", 0, 4, 2, true},
+        {R"({"TotalCoins":2147483647,"LevelsCompleted":-1,"TeacherNo":2})", 2147483647, 0, 2, true},
+        {R"({"TotalCoins":10,"LevelsCompleted":2147483647,"TeacherNo":0})", 10, 15, 1, true},
+        {R"({"TotalCoins":10,"LevelsCompleted":16,"TeacherNo":2147483647})", 10, 15, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        bw::Engine run;
+        Log::ClearRecent();
+        auto fresh = std::make_shared<GameData>(AssetValues());
+        PlayerPrefs::SetString("GameData", c.stored);
+        auto* p = run.CreateObject("Game")->AddComponent<PersistantData>();
+        p->GData = fresh;
+        p->_GA = std::make_shared<GA>();
+        run.Frame(1.0 / 60);
+        EXPECT_EQ(fresh->TotalCoins, c.coins);
+        EXPECT_EQ(fresh->LevelsCompleted, c.levels);
+        EXPECT_EQ(fresh->TeacherNo, c.teachers);
+        int lines = 0;
+        for (const auto& l : Log::Recent())
+            lines += l.error && l.text.starts_with("The stored GameData held values out of range");
+        EXPECT_EQ(lines, c.outOfRange ? 1 : 0);
+        EXPECT_EQ(Errors(), c.outOfRange ? 1 : 0);
+    }
+}
+
+TEST(GameDataTest, CountersSaturateAtTheEndsOfTheirRanges) {
+    struct Case {
+        int32_t coins;
+        int64_t delta;
+        int32_t want;
+    };
+    for (const Case& c :
+         {Case{2147483500, 350, 2147483647}, Case{100, -300, 0}, Case{0, INT64_MIN, 0},
+          Case{5, INT64_MAX, 2147483647}, Case{250, 120, 370}}) {
+        GameData d;
+        d.TotalCoins = c.coins;
+        d.AddCoins(c.delta);
+        EXPECT_EQ(d.TotalCoins, c.want) << c.coins << " + " << c.delta;
+    }
+    GameData d;
+    d.TeacherNo = 4;
+    d.AddTeacher();
+    d.AddTeacher();
+    EXPECT_EQ(d.TeacherNo, 5);
+    d.SetLevelsCompleted(int64_t{INT32_MAX} + 1);
+    EXPECT_EQ(d.LevelsCompleted, 15);
+}
+
+// A record from an older writer without FirstTime is a returning player's: the first-run
+// reset must not wipe its coins and levels.
+TEST_F(PersistantDataTest, ARecordWithoutFirstTimeIsAReturningPlayers) {
+    ASSERT_TRUE(data->FirstTime) << "the asset says first time";
+    PlayerPrefs::SetString("GameData", R"({"TotalCoins":42,"LevelsCompleted":3})");
+    Boot();
+    EXPECT_FALSE(data->FirstTime);
+    EXPECT_EQ(data->TotalCoins, 42);
+    EXPECT_EQ(data->LevelsCompleted, 3);
+}
+
+// A second unreadable text is kept beside the first, never over it; a text kept already is
+// not kept twice, and the number of copies is bounded.
+TEST_F(PersistantDataTest, EveryUnreadableTextIsKeptBesideTheEarlierOnes) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 8; ++i)
+        texts.push_back("{broken " + std::to_string(i));
+    texts.insert(texts.begin() + 2, texts[1]);  // the same text on two launches
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "prefs.sqlite").string();
+    for (const auto& text : texts) {
+        bw::Engine run;
+        PlayerPrefs::Get().store().Open(path);
+        PlayerPrefs::SetString("GameData", text);
+        auto* p = run.CreateObject("Game")->AddComponent<PersistantData>();
+        p->GData = std::make_shared<GameData>(AssetValues());
+        p->_GA = std::make_shared<GA>();
+        run.Frame(1.0 / 60);
+    }
+    bw::PreferencesStore stored(path);
+    EXPECT_EQ(stored.Get("GameData.unreadable"), texts[0]);
+    EXPECT_EQ(stored.Get("GameData.unreadable.2"), texts[1]);
+    EXPECT_EQ(stored.Get("GameData.unreadable.3"), texts[3]);
+    EXPECT_EQ(stored.Get("GameData.unreadable.4"), texts[4]);
+    EXPECT_EQ(stored.Get("GameData.unreadable.5"), texts.back()) << "the latest";
+    EXPECT_FALSE(stored.Has("GameData.unreadable.6"));
+}
+
 TEST_F(PersistantDataTest, QuittingWritesBothKeysEvenWithoutChanges) {
     Boot();
     engine.RunQuitCallbacks();
@@ -131,6 +230,7 @@ TEST_F(PersistantDataTest, UnreadableStoredTextIsKeptAsideAndReported) {
         {R"({"RemoveAds":1})", false},  // number for a flag
         {R"({"TeachersUnlock":true})", false},
         {R"({"TeachersUnlock":[true,0,false]})", false},
+        {std::string(R"({"TotalCoins":350})") + '\0' + "{garbage", true},  // a NUL, then more
     };
     for (const auto& [text, notARecord] : cases) {
         SCOPED_TRACE(text);

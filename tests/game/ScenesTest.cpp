@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/SceneLoader.h"
@@ -14,7 +17,7 @@ namespace {
 
 TEST(ShippedScenes, EverySceneFileLoadsAndValidates) {
     bw::Log::SetEcho(false);
-    bw::SceneLoader::ClearCache();
+    bw::Engine engine;
     fs::path dir = fs::path(BELLWOOD_SOURCE_DIR) / "assets" / "scenes";
     int checked = 0;
     for (const auto& entry : fs::directory_iterator(dir)) {
@@ -31,8 +34,56 @@ TEST(ShippedScenes, EverySceneFileLoadsAndValidates) {
     EXPECT_GE(checked, 6);
 }
 
+// The level-selection grid is written from the gameplay scene's levels: a level added there
+// without the generator run again would be unreachable (or a button would start nothing).
+TEST(ShippedScenes, LevelSelectionHasOneButtonPerLevelOfTheMode) {
+    const fs::path dir = fs::path(BELLWOOD_TEST_DIR) / ".." / "assets" / "scenes";
+    auto read = [&](const char* name) {
+        std::ifstream in(dir / name);
+        return nlohmann::json::parse(in, nullptr, false);
+    };
+    auto component = [](const nlohmann::json& scene, const std::string& object,
+                        const std::string& type) {
+        for (const auto& o : scene.at("objects"))
+            if (o.value("name", "") == object)
+                for (const auto& c : o.at("components"))
+                    if (c.value("type", "") == type) return c;
+        return nlohmann::json();
+    };
+    const nlohmann::json gameplay = read("Gameplay.scene.json");
+    const nlohmann::json selection = read("LevelSelection.scene.json");
+    ASSERT_FALSE(gameplay.is_discarded());
+    ASSERT_FALSE(selection.is_discarded());
+    const nlohmann::json modes = component(gameplay, "GameplayHandler", "GameplayHandler");
+    const nlohmann::json handler = component(selection, "Handlers", "LevelSelectionHandler");
+    ASSERT_TRUE(modes.contains("GameModes"));
+    ASSERT_TRUE(handler.contains("Levelbuttons"));
+    const size_t levels = modes.at("GameModes").at(0).at("GameLevels").size();
+    ASSERT_GT(levels, 0u);
+    EXPECT_EQ(handler.at("Levelbuttons").size(), levels);
+    EXPECT_EQ(handler.at("LevelLockimg").size(), levels);
+
+    // Button i picks level i.
+    nlohmann::json grid;
+    for (const auto& o : selection.at("objects"))
+        if (o.value("name", "") == "Canvas")
+            for (const auto& c : o.at("children"))
+                if (c.value("name", "") == "MainPanel")
+                    for (const auto& g : c.at("children"))
+                        if (g.value("name", "") == "Grid") grid = g.at("children");
+    ASSERT_EQ(grid.size(), levels);
+    for (size_t i = 0; i < levels; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(handler.at("Levelbuttons").at(i),
+                  "/Canvas/MainPanel/Grid/" + grid.at(i).value("name", ""));
+        const nlohmann::json& click = grid.at(i).at("components").at(1).at("onClick").at(0);
+        EXPECT_EQ(click.value("call", ""), "LevelSelectionHandler.LevelSelection");
+        EXPECT_EQ(click.value("arg", -1), static_cast<int>(i));
+    }
+}
+
 TEST(SharedAssets, GameDataAndMilestonesStartFromTheirAssetValues) {
-    bw::AssetStore::Clear();
+    bw::Engine engine;
     bw::LoadContext ctx;
     auto data = bw::AssetStore::Get<GameData>("GameData", ctx);
     ASSERT_TRUE(data) << ctx.error;

@@ -133,6 +133,20 @@ TEST_F(TeacherSelectionTest, APurchaseCountsTheCoinsDownOwnsTheTeacherAndSaves) 
     EXPECT_EQ(ts->Coins->text(), "200");
 }
 
+// Counters at the top of their ranges stay in range through a purchase.
+TEST_F(TeacherSelectionTest, APurchaseKeepsTheCountersInRange) {
+    data->TotalCoins = 2147483647;
+    data->LevelsCompleted = 15;
+    data->TeacherNo = 5;
+    Open("TeacherSelection");
+    ShowTeacher(1);
+    ts->Buy();
+    ts->BuyItem();
+    EXPECT_EQ(data->TeacherNo, 5);
+    EXPECT_EQ(data->TotalCoins, 2147483647 - ts->TeacherData[1].Price);
+    EXPECT_TRUE(data->IsTeacherOwned(1));
+}
+
 TEST_F(TeacherSelectionTest, WithoutEnoughCoinsNothingChangesAndThePanelStaysOpen) {
     data->TotalCoins = 200;
     data->LevelsCompleted = 3;

@@ -171,7 +171,7 @@ const std::vector<Case>& Cases() {
     return cases;
 }
 
-TEST(ConfigDecoder, DecodingRulesOfPart57) {
+TEST(ConfigDecoder, EachDocumentIsAcceptedOrRefusedAsItsCaseSays) {
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.what);
         MonetizationData settings = Stale();

@@ -22,95 +22,131 @@ json NoFill(const std::string& sdk, const std::string& format, const std::string
     return r;
 }
 
-// ---------------------------------------------------------------- interstitial waterfall
+// ---------------------------------------------------------------- interstitial and rewarded
+// waterfalls
+
+// Both full-screen formats walk the same waterfall, each over its own seven priorities.
+struct FullScreenFormat {
+    const char* name;          // as the trace and the unit names say it
+    const std::string* unity;  // the secondary network's placement
+    int Settings::*priorities[7];
+    void (*request)(MonetizationCorvane::MonetizationManager&);
+};
+
+const FullScreenFormat kFullScreenFormats[] = {
+    {"interstitial",
+     &kUnityInt,
+     {&Settings::PI1, &Settings::PI2, &Settings::PI3, &Settings::PI4, &Settings::PI5,
+      &Settings::PI6, &Settings::PI7},
+     [](MonetizationCorvane::MonetizationManager& m) { m.ShowInterstitial(true); }},
+    {"rewarded",
+     &kUnityRew,
+     {&Settings::PR1, &Settings::PR2, &Settings::PR3, &Settings::PR4, &Settings::PR5,
+      &Settings::PR6, &Settings::PR7},
+     [](MonetizationCorvane::MonetizationManager& m) { m.ShowRewarded(); }},
+};
+
+constexpr int kSecondary = 6;  // in `shown`: the secondary network's placement
+constexpr int kNone = -1;      // in `shown`: nothing shown
 
 struct WaterfallCase {
     const char* name;
-    std::vector<json> rules;                   // the networks' behaviour
-    std::function<void(Settings&)> configure;  // changes to the fallback settings
-    std::string shown;                         // the unit shown, empty for none
-    std::map<std::string, size_t> newLoads;    // loads started by the request, per unit
+    std::vector<json> rules;            // the networks' behaviour; "FORMAT" stands for the format
+    std::map<int, int> priorities;      // changes to the fallback order: place 0-6 -> priority
+    int shown;                          // the tier shown (0-5), kSecondary or kNone
+    std::map<int, size_t> newLoads;     // loads started by the request, per tier
+    std::vector<int> noFillTiers = {};  // primary tiers with nothing to show
 };
+
+std::vector<WaterfallCase> WaterfallCases() {
+    std::map<int, size_t> eachTierOnce;
+    for (int t = 0; t < 6; ++t)
+        eachTierOnce[t] = 1;
+    const json noPrimary = {{"sdk", "primary"}, {"format", "FORMAT"}, {"fill", 0}};
+    const json noSecondary = {{"sdk", "secondary"}, {"format", "FORMAT"}, {"fill", 0}};
+    return {
+        {"DefaultOrderShowsUltraHigh", {}, {}, 0, {}},
+        {"UnreadyTiersAreAskedAndReload", {}, {}, 2, {{0, 1}, {1, 1}}, {0, 1}},
+        {"SecondaryOnlyWhenAllSixTiersAreUnready", {noPrimary}, {}, kSecondary, eachTierOnce},
+        {"NothingReadyShowsNothing", {noPrimary, noSecondary}, {}, kNone, eachTierOnce},
+        {"SecondaryFirstSkippedWhileItsSdkIsNotReady",
+         {{{"sdk", "secondary"}, {"format", "init"}, {"fill", 0}}},
+         {{0, 0}},
+         1,
+         {}},
+        {"SecondaryFirstWhenConfigured", {}, {{0, 0}}, kSecondary, {}},
+        {"SamePriorityAskedSevenTimes",
+         {},
+         {{0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}},
+         kNone,
+         {{2, 7}},
+         {2}},
+        {"TheLastPlaceIsTriedToo",
+         {},
+         {{0, 9}, {1, 9}, {2, 9}, {3, 9}, {4, 9}, {5, 9}, {6, 4}},
+         3,
+         {}},
+        {"PriorityNineNamesNoSource", {}, {{0, 9}}, 1, {}},
+    };
+}
 
 void PrintTo(const WaterfallCase& c, std::ostream* os) {
     *os << c.name;
 }
-
-std::vector<WaterfallCase> WaterfallCases() {
-    auto none = [](Settings&) {};
-    std::map<std::string, size_t> eachTierOnce;
-    for (int t = 0; t < 6; ++t)
-        eachTierOnce[Unit(t, "interstitial")] = 1;
-    return {
-        {"DefaultOrderShowsUltraHigh", {}, none, Unit(0, "interstitial"), {}},
-        {"UnreadyTiersAreAskedAndReload",
-         {NoFill("primary", "interstitial", Unit(0, "interstitial")),
-          NoFill("primary", "interstitial", Unit(1, "interstitial"))},
-         none,
-         Unit(2, "interstitial"),
-         {{Unit(0, "interstitial"), 1}, {Unit(1, "interstitial"), 1}}},
-        {"SecondaryOnlyWhenAllSixTiersAreUnready",
-         {NoFill("primary", "interstitial")},
-         none,
-         kUnityInt,
-         eachTierOnce},
-        {"NothingReadyShowsNothing",
-         {NoFill("primary", "interstitial"), NoFill("secondary", "interstitial")},
-         none,
-         "",
-         eachTierOnce},
-        {"SecondaryFirstSkippedWhileItsSdkIsNotReady",
-         {NoFill("secondary", "init")},
-         [](Settings& s) { s.PI1 = 0; },
-         Unit(1, "interstitial"),
-         {}},
-        {"SecondaryFirstWhenConfigured", {}, [](Settings& s) { s.PI1 = 0; }, kUnityInt, {}},
-        {"SamePriorityAskedSevenTimes",
-         {NoFill("primary", "interstitial", Unit(2, "interstitial"))},
-         [](Settings& s) { s.PI1 = s.PI2 = s.PI3 = s.PI4 = s.PI5 = s.PI6 = s.PI7 = 3; },
-         "",
-         {{Unit(2, "interstitial"), 7}}},
-        {"PriorityNineNamesNoSource",
-         {},
-         [](Settings& s) { s.PI1 = 9; },
-         Unit(1, "interstitial"),
-         {}},
-    };
+void PrintTo(const FullScreenFormat& f, std::ostream* os) {
+    *os << f.name;
 }
 
-class InterstitialWaterfall : public AdsTestRig,
-                              public ::testing::WithParamInterface<WaterfallCase> {};
+json ForFormat(json rule, const char* format) {
+    if (rule.value("format", "") == "FORMAT") rule["format"] = format;
+    return rule;
+}
 
-TEST_P(InterstitialWaterfall, ShowsTheFirstReadySource) {
-    const WaterfallCase& c = GetParam();
-    Behaviour({{"rules", c.rules}});
+class Waterfall
+    : public AdsTestRig,
+      public ::testing::WithParamInterface<std::tuple<FullScreenFormat, WaterfallCase>> {};
+
+TEST_P(Waterfall, ShowsTheFirstReadySource) {
+    const auto& [f, c] = GetParam();
+    json rules = json::array();
+    for (const json& r : c.rules)
+        rules.push_back(ForFormat(r, f.name));
+    for (int t : c.noFillTiers)
+        rules.push_back(
+            {{"sdk", "primary"}, {"format", f.name}, {"unit", Unit(t, f.name)}, {"fill", 0}});
+    Behaviour({{"rules", rules}});
     Settings s = Fallbacks();
-    c.configure(s);
+    for (auto [place, priority] : c.priorities)
+        s.*f.priorities[place] = priority;
     Start(s);
     Run(2.5);  // both SDKs started and every first load answered
     ASSERT_TRUE(manager->AD.GoogleAdsInitialized);
 
-    std::map<std::string, size_t> loadsBefore;
-    for (auto& e : Ads("load"))
-        ++loadsBefore[e["unit"].get<std::string>()];
     bw::Trace::ClearCaptured();
-    manager->ShowInterstitial(true);
+    f.request(*manager);
 
     auto shows = Ads("show");
-    if (c.shown.empty()) {
+    if (c.shown == kNone) {
         EXPECT_TRUE(shows.empty()) << shows.front().dump();
     } else {
-        ASSERT_EQ(shows.size(), 1u) << "one interstitial per request";
-        EXPECT_EQ(shows[0]["unit"], c.shown);
+        ASSERT_EQ(shows.size(), 1u) << "one ad per request";
+        EXPECT_EQ(shows[0]["unit"], c.shown == kSecondary ? *f.unity : Unit(c.shown, f.name));
     }
-    std::map<std::string, size_t> loads;
+    std::map<std::string, size_t> loads, want;
     for (auto& e : Ads("load"))
         ++loads[e["unit"].get<std::string>()];
-    EXPECT_EQ(loads, c.newLoads);
+    for (auto [tier, n] : c.newLoads)
+        want[Unit(tier, f.name)] = n;
+    EXPECT_EQ(loads, want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, InterstitialWaterfall, ::testing::ValuesIn(WaterfallCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Waterfall,
+                         ::testing::Combine(::testing::ValuesIn(kFullScreenFormats),
+                                            ::testing::ValuesIn(WaterfallCases())),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
 
 using MonetizationManagerTest = AdsTestRig;
 

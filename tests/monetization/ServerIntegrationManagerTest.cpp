@@ -66,11 +66,6 @@ std::string RefusedUrl() {
 
 class ServerIntegrationManagerTest : public AdsTestRig {
 protected:
-    void TearDown() override {
-        ServerIntegrationManager::ClearUrlOverride();
-        AdsTestRig::TearDown();
-    }
-
     // The boot scene's two components: the mediation manager, then the configuration step.
     ServerIntegrationManager* Boot(const std::string& url) {
         Create();

@@ -99,18 +99,15 @@ struct WindowTest : ::testing::Test {
         fs::create_directories(dir);
     }
     void TearDown() override {
-        bw::SceneLoader::SetDirectories(BELLWOOD_SOURCE_DIR "/assets/scenes",
-                                        BELLWOOD_SOURCE_DIR "/assets/prefabs");
-        bw::SceneLoader::ClearCache();
         // BELLWOOD_KEEP_SHOTS keeps the pictures for a person to look at.
         if (!dir.empty() && !std::getenv("BELLWOOD_KEEP_SHOTS")) fs::remove_all(dir);
     }
 };
 
 TEST_F(WindowTest, DrawsTheUiAndATapAtAButtonReachesItsHandler) {
+    bw::Engine engine;
     bw::SceneLoader::SetDirectories(BELLWOOD_TEST_DIR "/render/scenes",
                                     BELLWOOD_SOURCE_DIR "/assets/prefabs");
-    bw::Engine engine;
     bw::SceneLoader::Install(engine);
     std::string error;
     ASSERT_TRUE(engine.LoadSceneNow("WindowFixture", &error)) << error;
@@ -160,9 +157,9 @@ TEST_F(WindowTest, FullScreenAdsCoverTheGameUntilClosedAndARewardedOneEndsWithIt
         error))
         << error;
     sdksim::AdsBehaviour::Install(fast);
+    bw::Engine engine;
     bw::SceneLoader::SetDirectories(BELLWOOD_TEST_DIR "/render/scenes",
                                     BELLWOOD_SOURCE_DIR "/assets/prefabs");
-    bw::Engine engine;
     bw::SceneLoader::Install(engine);
     ASSERT_TRUE(engine.LoadSceneNow("WindowFixture", &error)) << error;
     auto* probe = engine.FindObjectOfType<uitest::UiProbe>();
@@ -303,6 +300,22 @@ TEST_F(WindowTest, TheShadersAlsoBuildAsGlslEs300) {
         EXPECT_TRUE(renderer.Init(window->dialect(), error))
             << (es ? "GLSL ES 3.00: " : "GLSL 3.30: ") << error;
     }
+}
+
+// A screenshot that can't be written (a full disk) says so; it is never reported as taken.
+TEST_F(WindowTest, AScreenshotThatCannotBeWrittenIsReported) {
+    const std::string shot = (dir / "full.png").string();
+    std::filesystem::create_symlink("/dev/full", shot);
+    const std::string out = (dir / "out.txt").string();
+    std::string cmd = std::string("'") + BELLWOOD_BINARY + "' --data-dir '" +
+                      (dir / "data").string() + "' --screenshot 0.5:'" + shot +
+                      "' --seconds 1 > '" + out + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(out);
+    std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(printed.find("screenshot not saved: cannot write " + shot), std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find("screenshot " + shot + "\n"), std::string::npos) << printed;
 }
 
 // The shipped game in its window: the boot screen with its progress bar, then the main menu.

@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioClipCache.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/LoadContext.h"
 #include "support/TempDir.h"
@@ -29,13 +30,13 @@ int ErrorLines() {
 }
 
 struct AudioClipCacheTest : ::testing::Test {
+    Engine engine;
     void SetUp() override {
         Log::SetEcho(false);
         Log::ClearRecent();
         shipped = AudioClipCache::Directory();
         AudioClipCache::SetDirectory(dir.path().string());
     }
-    void TearDown() override { AudioClipCache::SetDirectory(shipped); }
     TempDir dir;
     std::string shipped;
 };

@@ -47,13 +47,17 @@ TEST(AudioMixerTest, LoopsResamplesMapsChannelsAndClamps) {
     EXPECT_NEAR(mono[0], 0.5f + 0.2f, 1e-6) << "stereo averaged for a mono output";
     EXPECT_FLOAT_EQ(mono[1], 1.0f) << "0.8 + 0.9, clamped";
 
-    // Paused and muted voices are silent; a seek moves the read position.
+    // A paused voice is silent and keeps its place: it goes on from there once resumed. A
+    // voice started part-way in starts there.
     mixer.Play(4, AudioClip::FromSamples("s", 100, 1, {0.1f, 0.2f, 0.3f}), 0.0, 1.0f, false);
     mixer.Set(4, 1.0f, false, true);
     mixer.Mix(mono.data(), 1, 1, 100);
     EXPECT_EQ(mono[0], 0.0f);
     mixer.Set(4, 1.0f, false, false);
-    mixer.Seek(4, 0.02);
+    mixer.Mix(mono.data(), 1, 1, 100);
+    EXPECT_NEAR(mono[0], 0.1f, 1e-6);
+    mixer.StopAll();
+    mixer.Play(5, AudioClip::FromSamples("s", 100, 1, {0.1f, 0.2f, 0.3f}), 0.02, 1.0f, false);
     mixer.Mix(mono.data(), 1, 1, 100);
     EXPECT_NEAR(mono[0], 0.3f, 1e-6);
 }

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -159,6 +164,35 @@ TEST_F(HttpTest, ResultsOfTheServersAnswers) {
         EXPECT_EQ(r.body, c.body);
         EXPECT_NE(r.error.find(c.errorPart), std::string::npos) << r.error;
     }
+}
+
+// A server that answers something other than HTTP: said as such, not as a redirect (the same
+// libcurl code stands for both).
+TEST_F(HttpTest, AnAnswerThatIsNotHttpIsNotCalledARedirect) {
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    socklen_t len = sizeof addr;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    std::thread server([listener] {
+        int fd = accept(listener, nullptr, nullptr);
+        if (fd < 0) return;
+        char request[1024];
+        [[maybe_unused]] ssize_t got = recv(fd, request, sizeof request, 0);
+        const char answer[] = "SSH-2.0-OpenSSH_9.2\r\n";
+        [[maybe_unused]] ssize_t sent = send(fd, answer, sizeof answer - 1, MSG_NOSIGNAL);
+        close(fd);
+    });
+    HttpClient client(executor_);
+    HttpResult r = Fetch(client, "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/");
+    server.join();
+    close(listener);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error.find("redirect"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("not one this client speaks"), std::string::npos) << r.error;
 }
 
 TEST_F(HttpTest, RefusedAndTimedOutFetchesEndWithAnError) {

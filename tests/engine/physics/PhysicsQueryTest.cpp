@@ -10,13 +10,7 @@ using namespace bw::test;
 
 namespace {
 
-struct PhysicsQueryTest : PhysicsFixture {
-    void SetUp() override {
-        PhysicsFixture::SetUp();
-        LayerMask::ResetNames();
-    }
-    void TearDown() override { LayerMask::ResetNames(); }
-};
+using PhysicsQueryTest = PhysicsFixture;
 
 TEST_F(PhysicsQueryTest, LinecastReportsTheFirstWallOnTheMask) {
     int wallLayer = LayerMask::NameToLayer("Wall");

@@ -78,6 +78,7 @@ BW_REGISTER_COMPONENT(Probe)
 namespace {
 
 struct SceneLoaderTest : ::testing::Test {
+    Engine engine;
     fs::path dir;
     void SetUp() override {
         Log::SetEcho(false);
@@ -91,12 +92,7 @@ struct SceneLoaderTest : ::testing::Test {
         AssetStore::SetDirectory((dir / "data").string());
         Write("data/Stats.json", R"({"Coins": 42, "Flag": true})");
     }
-    void TearDown() override {
-        SceneLoader::SetDirectories(std::string(BELLWOOD_SOURCE_DIR) + "/assets/scenes",
-                                    std::string(BELLWOOD_SOURCE_DIR) + "/assets/prefabs");
-        AssetStore::SetDirectory(std::string(BELLWOOD_SOURCE_DIR) + "/assets/data");
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
     void Write(const std::string& rel, const std::string& text) {
         std::ofstream(dir / rel) << text;
     }
@@ -123,7 +119,6 @@ TEST_F(SceneLoaderTest, LoadsFieldsReferencesRecordsAssetsAndBindings) {
            "OnPress": [{"target": "/Root/P", "call": "Probe.Pick", "arg": 7},
                        {"target": "/Root/P", "call": "Probe.Hit"}]}]}
       ]}]})");
-    Engine engine;
     SceneLoader::Install(engine);
     ASSERT_TRUE(engine.LoadSceneNow("Main"));
     auto* p = engine.Find("/Root/P")->GetComponent<Probe>();
@@ -201,7 +196,6 @@ TEST_F(SceneLoaderTest, PrefabsAreInstancedWithOverrides) {
        "components": [{"type": "Probe", "Count": 2, "Target": "./Seat"}],
        "overrides": {"Seat": {"components": [{"type": "Probe", "Count": 9}]}}},
       {"prefab": "Desk", "name": "Desk2"}]})");
-    Engine engine;
     SceneLoader::Install(engine);
     ASSERT_TRUE(engine.LoadSceneNow("Room"));
     auto* d1 = engine.Find("/Desk1")->GetComponent<Probe>();
@@ -221,7 +215,6 @@ TEST_F(SceneLoaderTest, BrokenSceneChangeKeepsTheGameRunning) {
     Write("scenes/Good.scene.json", R"({"objects": [{"name": "G"}]})");
     Write("scenes/Bad.scene.json",
           R"({"objects": [{"name": "B", "components": [{"type": "Nope"}]}]})");
-    Engine engine;
     SceneLoader::Install(engine);
     ASSERT_TRUE(engine.LoadSceneNow("Good"));
     engine.LoadScene("Bad");

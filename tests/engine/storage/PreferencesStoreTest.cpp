@@ -13,6 +13,7 @@
 #include <map>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
@@ -198,14 +199,76 @@ TEST_F(StoreTest, SuccessfulSetsAreTraced) {
     EXPECT_EQ(events[2]["value"], "{}");
 }
 
-// A file that is not a sound database: one error line naming it, the run goes on in memory,
-// and nothing in the folder is changed, added or removed.
+// Another program holds the whole file locked when the game starts (a backup tool, a second
+// copy mid-write): the open waits for it a bounded time. Let go in time, the values are read and
+// saving works; held past the wait, the store is unreadable, not an empty one that would save.
+TEST_F(StoreTest, AStoreLockedAtLaunchIsWaitedForAndNeverTakenForAnEmptyOne) {
+    const std::string path = (dir_ / "prefs.db").string();
+    {
+        PreferencesStore store(path);
+        ASSERT_TRUE(store.Set("GameData", kGameData));
+    }
+    struct Case {
+        const char* name;
+        int releaseAfterMs;  // when the other program lets go; < 0: not during the open
+        bool readable;
+    };
+    for (const Case& c : {Case{"LetGoInTime", 300, true}, Case{"HeldThroughout", -1, false}}) {
+        SCOPED_TRACE(c.name);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other,
+                               "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                               "UPDATE preferences SET value = value",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(other);
+        std::thread releaser;
+        auto release = [other] {
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        };
+        if (c.releaseAfterMs >= 0)
+            releaser = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.releaseAfterMs));
+                release();
+            });
+        Log::ClearRecent();
+        PreferencesStore::Options options;
+        options.busyTimeoutMs = 50;
+        options.openRetryMs = 1500;
+        {
+            PreferencesStore store;
+            EXPECT_EQ(store.Open(path, options), c.readable);
+            EXPECT_EQ(store.State(), c.readable ? StoreState::Writable : StoreState::Unreadable);
+            EXPECT_EQ(store.Get("GameData"), c.readable ? kGameData : "");
+            EXPECT_EQ(ErrorLinesNaming(path), c.readable ? 0 : 1);
+            EXPECT_EQ(Log::Count("preferences: '" + path +
+                                 "' is locked by another program; waiting for it"),
+                      1);
+            EXPECT_EQ(store.Set("GameData", "newer"), c.readable);
+            if (!c.readable) {
+                EXPECT_EQ(ErrorLinesNaming(path), 2) << "the refused save has its own line";
+                EXPECT_NE(store.Problem().find("locked"), std::string::npos) << store.Problem();
+            }
+        }
+        if (releaser.joinable())
+            releaser.join();
+        else
+            release();
+        PreferencesStore after(path);
+        EXPECT_EQ(after.Get("GameData"), c.readable ? "newer" : kGameData);
+        ASSERT_TRUE(after.Set("GameData", kGameData));
+    }
+}
+
+// A file that can't be read as a sound database: one error line naming it, the run goes on in
+// memory, every write is refused with a line of its own (a save would otherwise pass for one
+// while the file is never written), and nothing in the folder is changed, added or removed.
 struct BadFile {
     const char* name;
     // Prepares the folder; returns the path to open.
     std::function<fs::path(const fs::path& dir)> make;
-    // Nothing can ever be written there, so every write says it failed (one error line each).
-    bool writesFail = false;
 };
 
 void PrintTo(const BadFile& c, std::ostream* os) {
@@ -214,7 +277,7 @@ void PrintTo(const BadFile& c, std::ostream* os) {
 
 class StoreBadFileTest : public StoreTest, public ::testing::WithParamInterface<BadFile> {};
 
-TEST_P(StoreBadFileTest, IsLeftUntouchedAndTheStoreGoesOnInMemory) {
+TEST_P(StoreBadFileTest, IsLeftUntouchedAndEveryWriteIsRefused) {
     const fs::path path = GetParam().make(dir_);
     Log::ClearRecent();
     const auto before = Snapshot(dir_);
@@ -222,15 +285,16 @@ TEST_P(StoreBadFileTest, IsLeftUntouchedAndTheStoreGoesOnInMemory) {
         PreferencesStore store;
         EXPECT_FALSE(store.Open(path.string()));
         EXPECT_FALSE(store.IsPersistent());
+        EXPECT_EQ(store.State(), StoreState::Unreadable);
+        EXPECT_FALSE(store.Problem().empty());
         EXPECT_EQ(ErrorLines(), 1);
         EXPECT_EQ(ErrorLinesNaming(path.string()), 1);
         EXPECT_FALSE(store.Has("GameData"));
-        const bool ok = !GetParam().writesFail;
-        EXPECT_EQ(store.Set("GameData", kGameData), ok);
+        EXPECT_FALSE(store.Set("GameData", kGameData));
         EXPECT_EQ(store.Get("GameData"), kGameData);
-        EXPECT_EQ(store.Delete("GameData"), ok);
-        EXPECT_EQ(store.Set("GameAnalytics", "{}"), ok);
-        EXPECT_EQ(ErrorLines(), ok ? 1 : 4);  // writes in memory don't fail
+        EXPECT_FALSE(store.Delete("GameData"));
+        EXPECT_FALSE(store.Set("GameAnalytics", "{}"));
+        EXPECT_EQ(ErrorLinesNaming(path.string()), 4);
     }
     EXPECT_EQ(Snapshot(dir_), before);
 }
@@ -286,8 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
                               [](const fs::path& dir) {
                                   WriteFile(dir / "data", "a file where the folder should be");
                                   return dir / "data" / "prefs.db";
-                              },
-                              true}),
+                              }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A write that fails: one error line per failed write, the value still reads back in memory,
@@ -319,7 +382,7 @@ TEST_P(StoreWriteFailureTest, IsLoggedPerWriteAndDamagesNothing) {
     bool lifted = false;
     {
         PreferencesStore store(path, GetParam().options);
-        ASSERT_TRUE(store.IsPersistent());
+        ASSERT_NE(store.State(), StoreState::Unreadable);
         auto lift = GetParam().fail(path);
         lifted = static_cast<bool>(lift);
         EXPECT_FALSE(store.Set("GameData", kGameData));
@@ -372,17 +435,21 @@ std::function<void()> FillTheDisk(const std::string&) {
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(Store, StoreWriteFailureTest,
-                         ::testing::Values(WriteFailure{"LockedByAnotherProcess",
-                                                        {false, 50},
-                                                        LockFromAnotherConnection},
-                                           WriteFailure{"DiskFull", {}, FillTheDisk},
-                                           WriteFailure{"OpenedReadOnly",
-                                                        {true, 50},
-                                                        [](const std::string&) {
-                                                            return std::function<void()>();
-                                                        }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+PreferencesStore::Options Options(bool readOnly, int busyTimeoutMs) {
+    PreferencesStore::Options o;
+    o.readOnly = readOnly;
+    o.busyTimeoutMs = busyTimeoutMs;
+    return o;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, StoreWriteFailureTest,
+    ::testing::Values(WriteFailure{"LockedByAnotherProcess", Options(false, 50),
+                                   LockFromAnotherConnection},
+                      WriteFailure{"DiskFull", {}, FillTheDisk},
+                      WriteFailure{"OpenedReadOnly", Options(true, 50),
+                                   [](const std::string&) { return std::function<void()>(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace bw

@@ -176,10 +176,7 @@ struct SpriteTest : UiFixture {
         std::filesystem::create_directories(dir / "ui");
         SpriteCache::SetDirectory(dir.string());
     }
-    void TearDown() override {
-        SpriteCache::SetDirectory(std::string(BELLWOOD_SOURCE_DIR) + "/assets/sprites");
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
     void WritePng(const std::string& rel, int w, int h) {
         std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
         for (size_t i = 0; i < px.size(); ++i)

@@ -82,6 +82,19 @@ TEST_F(UIManagerTest, TheLevelEndPaysTheRewardOncePerCall) {
     EXPECT_EQ(ErrorLines(), 0);
 }
 
+// A balance at the top of its range stays there: the reward never wraps it negative.
+TEST_F(UIManagerTest, ARewardOnTheLargestBalanceSaturates) {
+    levels = {LevelSetup{.reward = 350}};
+    data->TotalCoins = 2147483500;
+    Play(0);
+    ui->OnLevelComplete();
+    Step(1.5);
+    EXPECT_EQ(data->TotalCoins, 2147483647);
+    EXPECT_EQ(ui->TotleScore->text(), "2147483647");
+    EXPECT_NE(bw::PlayerPrefs::GetString("GameData").find("\"TotalCoins\":2147483647"),
+              std::string::npos);
+}
+
 // Next is hidden after the fifteenth level only.
 TEST_F(UIManagerTest, NextIsHiddenOnTheLastLevel) {
     levels.assign(15, LevelSetup{});

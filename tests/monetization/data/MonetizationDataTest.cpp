@@ -11,9 +11,9 @@ namespace {
 using bellwood_test::kMonetizationFields;
 using CorvaneMonetization::MonetizationData;
 
-// The field list covers the record exactly: 1 test flag, 26 priorities, 41 switches, in the
-// documented declaration order, with no other member hidden between or after them.
-TEST(MonetizationData, HasThe68FieldsOfPart53InDeclarationOrder) {
+// The field list covers the record exactly: 1 test flag, 26 priorities, 41 switches, in
+// declaration order, with no other member hidden between or after them.
+TEST(MonetizationData, HasItsSixtyEightFieldsInDeclarationOrder) {
     int flags = 0, numbers = 0;
     std::size_t end = 0;  // first byte after the previous field
     for (const auto& field : kMonetizationFields) {

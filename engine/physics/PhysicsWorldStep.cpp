@@ -1,0 +1,208 @@
+// One step: game-code changes to transforms handed to Bullet, the simulation, and the bodies'
+// new places handed back.
+#include "engine/physics/PhysicsWorld.h"
+
+#include <cmath>
+
+#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/RigidBody.h"
+
+namespace bw {
+using namespace physics_detail;
+
+// ---------------------------------------------------------------- poses
+
+WorldPose WorldPose::Of(const Transform& t, size_t* chain) {
+    WorldPose p{t.localPosition, t.localRotation, t.localScale};
+    size_t h = reinterpret_cast<size_t>(&t);
+    for (const Transform* a = t.parent(); a; a = a->parent()) {
+        p.position = a->localPosition + a->localRotation * (a->localScale * p.position);
+        p.rotation = a->localRotation * p.rotation;
+        p.scale = a->localScale * p.scale;
+        h = (h * 1000003u) ^ reinterpret_cast<size_t>(a);
+    }
+    if (chain) *chain = h;
+    return p;
+}
+
+void PhysicsWorld::Impl::WakePartners(const Entry& e) {
+    for (auto& [key, p] : active) {
+        const Entry* other = p.a == &e ? p.b : p.b == &e ? p.a : nullptr;
+        if (other && other->body && other->body->inWorld && !other->body->kinematic)
+            other->body->rb->activate(true);
+    }
+}
+
+void PhysicsWorld::Impl::WakeAround(const btCollisionObject& o) {
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (btRigidBody* rb = btRigidBody::upcast(other);
+                rb && !rb->isStaticOrKinematicObject())
+                rb->activate(true);
+            return true;
+        }
+    } waker;
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    world->getBroadphase()->aabbTest(lo, hi, waker);
+}
+
+// ---------------------------------------------------------------- one step
+
+void PhysicsWorld::Impl::Sync() {
+    for (auto& up : entries) {
+        Entry& e = *up;
+        if (e.role == ColliderRole::BodyPart) continue;  // with its body below
+        Collider& c = *e.comp;
+        size_t chain;
+        WorldPose p = WorldPose::Of(c.transform(), &chain);
+        e.layer = c.gameObject()->layer;
+        if (chain != e.chain || (!e.character && c.isTrigger != e.trigger)) {
+            e.chain = chain;
+            e.dirty = true;
+            structureDirty = true;
+        }
+        Collider::Shape s = c.shape();
+        if (!(s == e.shapeDesc) || glm::abs(p.scale) != glm::abs(e.shapeScale)) {
+            // A new shape may also make a collider usable (or not): classify it again.
+            e.pose = p;
+            e.dirty = true;
+            e.needsShape = true;
+            structureDirty = true;
+            continue;
+        }
+        if (p == e.pose) continue;
+        e.pose = p;
+        if (e.object && e.inWorld) {
+            e.object->setWorldTransform(EntryTransform(e));
+            world->updateSingleAabb(e.object.get());
+            if (!e.object->isActive()) WakeAround(*e.object);
+        }
+    }
+    for (auto& up : bodies) {
+        Body& b = *up;
+        if (!b.inWorld) continue;
+        RigidBody& c = *b.comp;
+        glm::vec3 com = Finite(c.centerOfMass) ? c.centerOfMass : glm::vec3(0.0f);
+        if (c.isKinematic != b.kinematic || com != b.com || c.mass != b.mass) {
+            b.dirty = true;
+            structureDirty = true;
+            continue;
+        }
+        WorldPose p = WorldPose::Of(c.transform());
+        bool rebuild = false;
+        for (Entry* e : b.parts) {
+            size_t chain;
+            WorldPose pp = WorldPose::Of(e->comp->transform(), &chain);
+            e->layer = e->comp->gameObject()->layer;
+            if (chain != e->chain || e->comp->isTrigger != e->trigger) {
+                e->chain = chain;
+                e->dirty = true;
+                structureDirty = true;
+            }
+            Collider::Shape s = e->comp->shape();
+            if (!(s == e->shapeDesc) || glm::abs(pp.scale) != glm::abs(e->shapeScale))
+                rebuild = true;
+            e->pose = pp;
+            // A part moved on its body (not with it).
+            if (e->child >= 0) {
+                btTransform local = PartLocal(b, *e, p.scale);
+                if (!(local == e->partLocal)) {
+                    e->partLocal = local;
+                    b.compound->updateChildTransform(e->child, local, true);
+                    b.rb->activate(true);
+                }
+            }
+        }
+        if (rebuild) {
+            b.dirty = true;
+            structureDirty = true;
+            continue;
+        }
+        if (c.drag != b.drag || c.angularDrag != b.angularDrag) {
+            b.drag = c.drag;
+            b.angularDrag = c.angularDrag;
+            b.rb->setDamping(DampingPerSecond(c.drag), DampingPerSecond(c.angularDrag));
+        }
+        if (c.useGravity != b.useGravity) {
+            b.useGravity = c.useGravity;
+            if (b.useGravity && !b.kinematic) {
+                b.rb->setFlags(b.rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+                b.rb->setGravity(ToBt(gravity));
+            } else {
+                b.rb->setFlags(b.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+                b.rb->setGravity(btVector3(0, 0, 0));
+            }
+            b.rb->activate(true);
+        }
+        if (p == b.pose) continue;
+        b.pose = p;
+        btTransform frame = BodyFrame(b, p);
+        if (b.kinematic) {
+            // Bullet derives the kinematic velocity from the previous pose.
+            b.rb->setWorldTransform(frame);
+        } else {
+            // Game code moved a dynamic body: it jumps there, keeping its velocity.
+            b.rb->setCenterOfMassTransform(frame);
+            b.rb->setInterpolationWorldTransform(frame);
+            b.rb->activate(true);
+            world->updateSingleAabb(b.rb.get());
+        }
+    }
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+    for (auto& up : bodies) {
+        Body& b = *up;
+        if (!b.inWorld) continue;
+        RigidBody& c = *b.comp;
+        btRigidBody& rb = *b.rb;
+        const btTransform& t = rb.getCenterOfMassTransform();
+        btTransform before = BodyFrame(b, b.pose);
+        btVector3 v = rb.getLinearVelocity();
+        // A car's wheels push on it after it moved, for the next step: its motion in this step
+        // is what it moved.
+        if (b.vehicle && lastDt > 0.0f) v = (t.getOrigin() - before.getOrigin()) / lastDt;
+        c.velocity = b.velocity = ToGlm(v);
+        c.angularVelocity = b.angularVelocity = ToGlm(rb.getAngularVelocity());
+        if (b.kinematic) continue;
+        if (t == before) continue;
+        glm::quat r = glm::normalize(ToGlm(t.getRotation()));
+        glm::vec3 origin = ToGlm(t.getOrigin()) - r * (b.com * b.pose.scale);
+        Transform& tr = c.transform();
+        tr.setPosition(origin);
+        tr.setRotation(r);
+        b.pose = WorldPose::Of(tr);
+    }
+}
+
+// ---------------------------------------------------------------- stepping
+
+void PhysicsWorld::Step(float dt) {
+    if (!std::isfinite(dt) || dt <= 0.0f) return;
+    Impl& im = *impl_;
+    im.lastDt = dt;
+    im.Refresh();
+    im.Sync();
+    im.Refresh();
+    im.ApplyBodyInputs();
+    im.ApplyVehicles(dt);
+    for (auto& b : im.bodies)
+        if (b->inWorld) {
+            b->preVelocity = b->rb->getLinearVelocity();
+            b->preAngular = b->rb->getAngularVelocity();
+            b->preCenter = b->rb->getCenterOfMassPosition();
+        }
+    im.world->stepSimulation(dt, 0, dt);
+    im.WriteBack();
+    im.ProcessContacts();
+}
+
+void PhysicsWorld::SyncTransforms() {
+    impl_->Refresh();
+    impl_->Sync();
+    impl_->Refresh();
+}
+
+}  // namespace bw
