@@ -8,6 +8,8 @@
 #include <map>
 #include <mutex>
 
+#include "engine/core/AssetPaths.h"
+#include "engine/core/Engine.h"
 #include "engine/core/JsonGuard.h"
 #include "engine/core/Log.h"
 #include "engine/scene/LoadContext.h"
@@ -424,47 +426,44 @@ bool Model::Load(const std::string& file, Model& out, std::string& why) {
 
 namespace {
 
-struct CacheState {
+// One engine's models; dropped when the asset folders move.
+struct ModelStore : EngineService {
+    explicit ModelStore(Engine&) {}
     std::mutex mutex;
-    std::string dir = std::string(BELLWOOD_SOURCE_DIR) + "/assets/models";
     std::map<std::string, std::shared_ptr<const Model>> models;
+    uint64_t generation = 0;
 };
-
-CacheState& State() {
-    static CacheState s;
-    return s;
-}
 
 }  // namespace
 
 void ModelCache::SetDirectory(const std::string& dir) {
-    auto& s = State();
-    std::lock_guard lock(s.mutex);
-    s.dir = dir;
-    s.models.clear();
+    AssetPaths::Get().SetFolder("models", dir);
 }
 
 std::string ModelCache::Directory() {
-    auto& s = State();
-    std::lock_guard lock(s.mutex);
-    return s.dir;
+    return AssetPaths::Get().Folder("models");
 }
 
 void ModelCache::Clear() {
-    auto& s = State();
+    auto& s = Engine::Current().Service<ModelStore>();
     std::lock_guard lock(s.mutex);
     s.models.clear();
 }
 
 std::shared_ptr<const Model> ModelCache::Get(const std::string& path) {
-    auto& s = State();
+    auto& paths = AssetPaths::Get();
+    auto& s = Engine::Current().Service<ModelStore>();
     std::lock_guard lock(s.mutex);
+    if (s.generation != paths.generation()) {
+        s.models.clear();
+        s.generation = paths.generation();
+    }
     if (auto it = s.models.find(path); it != s.models.end()) return it->second;
     auto model = std::make_shared<Model>();
     std::string why;
     if (!SpriteCache::CheckPath(path, why))
         Log::Error("model '" + path + "' refused: " + why);
-    else if (!Model::Load(s.dir + "/" + path, *model, why))
+    else if (!Model::Load(paths.Folder("models") + "/" + path, *model, why))
         Log::Error("model '" + path + "' is not usable: " + why);
     model->SetPath(path);
     s.models.emplace(path, model);

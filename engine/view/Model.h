@@ -53,7 +53,7 @@ private:
     glm::vec3 min_{0.0f}, max_{0.0f};
 };
 
-// One Model per path for the whole run, read from the model directory (assets/models).
+// One Model per path for each engine, read from its model folder (assets/models).
 class ModelCache {
 public:
     static void SetDirectory(const std::string& dir);

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/view/Model.h"
 #include "support/QuietLog.h"
@@ -211,6 +212,7 @@ TEST(ModelTest, SurvivesTruncatedAndScrambledFiles) {
 
 TEST(ModelTest, TheCacheRefusesEscapingPathsAndKeepsOneErrorPerMissingFile) {
     testsupport::QuietLog quiet;
+    Engine engine;
     auto missing = ModelCache::Get("no_such_model.glb");
     ASSERT_TRUE(missing);
     EXPECT_TRUE(missing->empty());
