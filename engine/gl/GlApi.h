@@ -76,7 +76,13 @@ namespace bw {
     X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                 \
     X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)       \
     X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)   \
-    X(PFNGLDRAWBUFFERSPROC, DrawBuffers)
+    X(PFNGLDRAWBUFFERSPROC, DrawBuffers)                         \
+    X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)               \
+    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)         \
+    X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)               \
+    X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)         \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer) \
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)
 
 // The loaded functions: gl.Clear(...) and so on. Valid once Load succeeded on the current
 // context.
@@ -92,5 +98,8 @@ struct GlApi {
 
 // The process's GL functions (one context at a time).
 extern GlApi gl;
+
+// Whether the current context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader).
+bool IsSoftwareRasterizer();
 
 }  // namespace bw

@@ -145,6 +145,10 @@ SceneRenderer::~SceneRenderer() {
     if (shadowFbo_ && gl.DeleteFramebuffers) gl.DeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_ && gl.DeleteTextures) gl.DeleteTextures(1, &shadowTex_);
     if (white_ && gl.DeleteTextures) gl.DeleteTextures(1, &white_);
+    if (worldFbo_ && gl.DeleteFramebuffers) {
+        gl.DeleteFramebuffers(1, &worldFbo_);
+        gl.DeleteRenderbuffers(2, worldBuffers_);
+    }
 }
 
 bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
@@ -220,6 +224,37 @@ bool SceneRenderer::EnsureShadowMap() {
         shadowBroken_ = true;
     }
     return ok;
+}
+
+bool SceneRenderer::EnsureWorldTarget(glm::ivec2 size) {
+    if (worldFbo_ && worldSize_ == size) return true;
+    if (worldBroken_) return false;
+    if (!worldFbo_) {
+        gl.GenFramebuffers(1, &worldFbo_);
+        gl.GenRenderbuffers(2, worldBuffers_);
+    }
+    gl.BindRenderbuffer(GL_RENDERBUFFER, worldBuffers_[0]);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, worldBuffers_[1]);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, worldFbo_);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                               worldBuffers_[0]);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                               worldBuffers_[1]);
+    bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        // Drawn straight to the screen at full size instead.
+        gl.DeleteFramebuffers(1, &worldFbo_);
+        gl.DeleteRenderbuffers(2, worldBuffers_);
+        worldFbo_ = 0;
+        worldBroken_ = true;
+        return false;
+    }
+    worldSize_ = size;
+    return true;
 }
 
 bool SceneRenderer::Visible(glm::vec3 c, float r) const {
@@ -510,6 +545,18 @@ void SceneRenderer::Render(Engine& engine, const RenderView* view, glm::ivec2 vi
 
     // From here on everything is GL calls.
     auto glStart = Clock::now();
+    const glm::ivec2 screen = viewport;
+    // A software rasterizer pays for every pixel: it draws the world at a lower resolution and
+    // scales it up, the UI still sharp over it.
+    target_ = 0;
+    if (view && resolutionScale_ < 0.999f) {
+        glm::ivec2 size = glm::max(glm::ivec2(glm::vec2(screen) * resolutionScale_), glm::ivec2(1));
+        if (EnsureWorldTarget(size)) {
+            target_ = worldFbo_;
+            viewport = size;
+        }
+    }
+    gl.BindFramebuffer(GL_FRAMEBUFFER, target_);
     gl.Viewport(0, 0, viewport.x, viewport.y);
     // Without a camera there is no world to see: black behind the UI.
     glm::vec4 sky = view ? view->clearColor : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
@@ -579,6 +626,14 @@ void SceneRenderer::Render(Engine& engine, const RenderView* view, glm::ivec2 vi
     gl.BindTexture(GL_TEXTURE_2D, 0);
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindVertexArray(0);
+    if (target_) {
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, target_);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl.BlitFramebuffer(0, 0, viewport.x, viewport.y, 0, 0, screen.x, screen.y,
+                           GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.Viewport(0, 0, screen.x, screen.y);
+    }
     glSeconds_ = std::chrono::duration<double>(Clock::now() - glStart).count();
 }
 
@@ -624,7 +679,7 @@ void SceneRenderer::DrawShadows() {
         ++shadowDraws_;
     }
     gl.Disable(GL_POLYGON_OFFSET_FILL);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, target_);
 }
 
 }  // namespace bw

@@ -39,6 +39,12 @@ public:
     void Render(Engine& engine, const RenderView* view, glm::ivec2 viewport);
 
     size_t drawCalls() const { return drawCalls_; }
+    // The world's share of the screen's resolution in each direction (1: full), scaled up to
+    // the screen when drawn; the renderer sets it lower on a software rasterizer.
+    void SetResolutionScale(float scale) {
+        resolutionScale_ = scale > 0.1f && scale < 1.0f ? scale : 1.0f;
+    }
+    float resolutionScale() const { return resolutionScale_; }
     // Solids drawn into the sun's shadow map in the last Render.
     size_t shadowCasters() const { return shadowDraws_; }
     // Side of the square shadow map in texels, and half the width of ground it covers (m).
@@ -95,6 +101,7 @@ private:
     // The sun's view of the ground around what the camera looks at; false when it has none.
     bool FitShadow(glm::vec3 lightDir);
     bool EnsureShadowMap();
+    bool EnsureWorldTarget(glm::ivec2 size);
     void DrawShadows();
 
     // The uploaded parts of a model, one mesh per part.
@@ -115,6 +122,10 @@ private:
             lightColor, sky, ground, eye, fogColor, fogRange, shadowMap;
     } u_[kPrograms]{};
     GLuint white_ = 0;
+    float resolutionScale_ = 1.0f;
+    GLuint worldFbo_ = 0, worldBuffers_[2] = {0, 0}, target_ = 0;
+    glm::ivec2 worldSize_{0};
+    bool worldBroken_ = false;
     GLint uLightMvp_ = -1;
     GLuint sampler_ = 0;
     GLuint shadowTex_ = 0, shadowFbo_ = 0;

@@ -19,16 +19,6 @@ void KeepVideoLoaded() {
     (void)kept;
 }
 
-// Mesa's llvmpipe and softpipe, and SwiftShader: rasterizers that run on the CPU.
-bool IsSoftwareRenderer() {
-    const auto* r = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
-    if (!r) return false;
-    std::string name(r);
-    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
-        if (name.find(soft) != std::string::npos) return true;
-    return false;
-}
-
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const Options& o, std::string& error) {
@@ -87,7 +77,7 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string& error) {
             error = std::string("the GL driver lacks ") + (missing ? missing : "a function");
             return nullptr;
         }
-        if (samples > 0 && IsSoftwareRenderer()) {
+        if (samples > 0 && IsSoftwareRasterizer()) {
             SDL_GL_DeleteContext(w->context_);
             w->context_ = nullptr;
             SDL_DestroyWindow(w->window_);
