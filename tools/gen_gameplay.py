@@ -838,9 +838,13 @@ class Level:
                                children=[obj("Distance", comps=[
                                    rt((160, 40), (0, -62)), text("", 28, bold=True,
                                                                  color="#ffe27a")])]))
+        # The pin keeps off the car, or the teacher, on screen.
+        clear = {"type": "TargetPinClearance", "Icon": c, "Avoid": player}
+        if player == "/Player":
+            clear.update({"center": [0, 0.9, 0], "halfExtents": [0.35, 0.9, 0.35]})
         self.content.append(obj(marker_name, pos=pos, rot=(0, yaw, 0), comps=[
             {"type": "TargetDistance", "Player": player, "TargetObject": target,
-             "Icon": c, "Distance": c + "/Distance#UIText"}]))
+             "Icon": c, "Distance": c + "/Distance#UIText"}, clear]))
 
     def build(self):
         kids = [obj("Spawn", pos=self.spawn, rot=(0, self.spawn_yaw, 0))]

@@ -17,7 +17,8 @@ public:
     float period = 1.6f;
     float spin = 90.0f;
     float radius = 0.45f;
-    float maxScreenShare = 0.05f;
+    // Under the 5 % asked for: near the screen's edges perspective stretches the outline.
+    float maxScreenShare = 0.02f;
 
     // The largest scale (up to 1) at which a sphere of `radius` seen from `distance` through a
     // vertical field of view of `fovDegrees` covers at most `share` of a screen of `aspect`.

@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
 #include "engine/gl/ShadowFit.h"
+#include "engine/view/Camera.h"
 #include "engine/view/FloatingMarker.h"
 
 using namespace bw;
@@ -51,7 +54,28 @@ TEST(FloatingMarkerTest, AMarkerNeverFillsMoreThanItsShareOfTheScreen) {
         float covered = 3.14159265f * std::pow(s * r / (2.0f * d * t), 2.0f) / aspect;
         EXPECT_LE(covered, share * 1.001f) << d;
         // Far away it keeps its full size.
-        if (d >= 6.0f) EXPECT_FLOAT_EQ(s, 1.0f);
+        if (d >= 6.0f) {
+            EXPECT_FLOAT_EQ(s, 1.0f);
+        }
     }
     EXPECT_FLOAT_EQ(FloatingMarker::ScaleFor(0.0f, 1.0f, fov, aspect, share), 1.0f);
+}
+
+TEST(FloatingMarkerTest, ShrinksNearTheCameraAndBobsAndTurnsFromWhereItWasPut) {
+    bw::Engine engine;
+    bw::SceneObject* cam = engine.CreateObject("Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<bw::Camera>();
+    bw::SceneObject* arrow = engine.CreateObject("Arrow");
+    arrow->transform().localPosition = {0, 0.0f, 1.0f};
+    auto* m = arrow->AddComponent<FloatingMarker>();
+    engine.Frame(1.0 / 60.0);
+    EXPECT_LT(arrow->transform().localScale.x, 0.5f);  // a metre from the lens
+    EXPECT_NEAR(arrow->transform().localPosition.y, 0.0f, m->bob + 1e-4f);
+    glm::quat turned = arrow->transform().localRotation;
+    cam->transform().localPosition = {0, 0.0f, -30.0f};
+    for (int i = 0; i < 20; ++i)
+        engine.Frame(1.0 / 60.0);
+    EXPECT_FLOAT_EQ(arrow->transform().localScale.x, 1.0f);
+    EXPECT_LT(std::abs(glm::dot(arrow->transform().localRotation, turned)), 0.9999f);
 }
