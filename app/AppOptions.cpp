@@ -91,6 +91,9 @@ int ParseCommandLine(int argc, char** argv, AppOptions& out) {
     app.add_option("--script", out.scriptFile, "Play a scenario file")->check(CLI::ExistingFile);
     app.add_flag("--autoplay", out.autoplay,
                  "Let the built-in player play the game (menus, every level in order)");
+    app.add_flag("-v,--verbose", out.verbose,
+                 "Echo every log line to the terminal (always in bellwood.log in the data "
+                 "directory)");
     app.add_option("--screenshot", shots,
                    "Window runs: save a screenshot when the game clock reaches T (repeatable)")
         ->type_name("T:FILE.png");
@@ -107,6 +110,11 @@ int ParseCommandLine(int argc, char** argv, AppOptions& out) {
         ->group("Development")
         ->check(CLI::Range(320, 7680));
 
+    app.footer(
+        "Keys: W A S D or the arrows walk, Shift runs, Space jumps, E interacts, Escape is back "
+        "or pause; on menus the arrows and Tab move the focus and Enter or Space presses it; F11 "
+        "is full screen. A gamepad plays too: left stick, A confirm, B back, Start pause, right "
+        "stick looks. Every log line goes to bellwood.log in the data directory.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -129,7 +137,7 @@ int ParseCommandLine(int argc, char** argv, AppOptions& out) {
         out.screenshots.push_back(shot);
     }
     if (out.dataDir.empty()) out.dataDir = DefaultDataDir();
-    if (argc == 1 && !HasDisplay()) {
+    if ((argc == 1 || (argc == 2 && out.verbose)) && !HasDisplay()) {
         out.noDisplayFallback = true;
         out.headless = true;
         out.autoplay = true;

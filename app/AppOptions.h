@@ -7,6 +7,7 @@ struct AppOptions {
     bool headless = false;
     bool autoplay = false;
     bool noDisplayFallback = false;  // no options and no display: headless autoplay
+    bool verbose = false;            // echo every log line to the terminal
     double seconds = -1.0;           // quit at this game time; < 0: never
     int fps = 60;
     std::string dataDir;

@@ -43,6 +43,7 @@ GameApp::~GameApp() {
     if (pauseListener_) bw::Application::RemovePauseListener(pauseListener_);
     engine_.reset();
     bw::Trace::Close();
+    bw::Log::CloseFile();
 }
 
 void GameApp::AddFrameDriver(std::function<void()> driver) {
@@ -50,6 +51,7 @@ void GameApp::AddFrameDriver(std::function<void()> driver) {
 }
 
 bool GameApp::Prepare(std::string& error) {
+    bw::Log::SetVerbose(options_.verbose);
     // Read every outside file before anything starts, so a bad one ends the run at once.
     if (!options_.scriptFile.empty()) {
         Scenario scenario;
@@ -83,6 +85,10 @@ bool GameApp::Prepare(std::string& error) {
         prepareStatus_ = 3;
         return false;
     }
+    // The log file after the lock, so a second copy never moves the first one's log aside; a
+    // run that saves nothing writes nothing in the data folder.
+    if (std::string why; !ec && !options_.noSave && !bw::Log::OpenFile(options_.dataDir, why))
+        bw::Log::Error(why);
     bw::PreferencesStore::Options storeOptions;
     if (options_.noSave) {
         storeOptions.readOnly = true;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/JsonGuard.h"
+#include "engine/input/DesktopKeys.h"
 
 namespace {
 
@@ -89,9 +90,10 @@ bool Scenario::Parse(const Json& doc, Scenario& out, std::string& error) {
         }
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
-            bool known = k == "at" || k == action ||
-                         (k == "for" && (action == "hold" || action == "drag")) ||
-                         (k == "arg" && action == "tap");
+            bool known =
+                k == "at" || k == action ||
+                (k == "for" && (action == "hold" || action == "drag" || action == "key")) ||
+                (k == "arg" && action == "tap");
             if (!known) {
                 error = where + "unknown member '" + k + "'";
                 return false;
@@ -120,8 +122,14 @@ bool Scenario::Parse(const Json& doc, Scenario& out, std::string& error) {
             if (!needText(ScenarioStep::Kind::WalkTo)) return false;
         } else if (action == "key") {
             if (!needText(ScenarioStep::Kind::Key)) return false;
-            if (s.target != "Space") {
-                error = where + "the only key is \"Space\"";
+            if (!bw::DesktopKeys::IsKeyName(s.target)) {
+                error = where + "unknown key '" + s.target +
+                        "' (keys: A-Z, 0-9, Escape, Shift, Space, Enter, Tab, Backspace, Up, "
+                        "Down, Left, Right)";
+                return false;
+            }
+            if (j.contains("for") && (!Number(j["for"], s.duration) || s.duration <= 0)) {
+                error = where + "'key' \"for\" is seconds held (more than 0)";
                 return false;
             }
         } else if (action == "app") {

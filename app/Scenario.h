@@ -12,7 +12,7 @@ struct ScenarioStep {
     std::string target;                 // tap, tap_label, key, press, release, walk_to, app
     nlohmann::json arg;                 // tap: "arg" picks among bindings with arguments
     std::map<std::string, float> axes;  // hold, drag
-    double duration = 0.0;              // hold, drag: "for"
+    double duration = 0.0;              // hold, drag, key: "for" (a key without it is tapped)
     int line = 0;                       // index in the file, for messages
 };
 

@@ -108,7 +108,10 @@ void ScenarioPlayer::Tick() {
     auto& input = e.Service<bw::InputService>();
     for (auto it = releases_.begin(); it != releases_.end();) {
         if (now + 1e-9 >= it->at) {
-            input.SetAxis(it->axis, 0.0f, bw::InputService::kScript);
+            if (!it->key.empty())
+                keys_.KeyUp(it->key);
+            else
+                input.SetAxis(it->axis, 0.0f, bw::InputService::kScript);
             it = releases_.erase(it);
         } else {
             ++it;
@@ -156,11 +159,15 @@ void ScenarioPlayer::Run(const ScenarioStep& step) {
             for (const auto& [axis, value] : step.axes) {
                 input.SetAxis(axis, value, bw::InputService::kScript);
                 std::erase_if(releases_, [&](const Release& r) { return r.axis == axis; });
-                releases_.push_back({step.at + step.duration, axis});
+                releases_.push_back({step.at + step.duration, axis, ""});
             }
             return;
         case ScenarioStep::Kind::Key:
-            input.TapKey(step.target, bw::InputService::kScript);
+            keys_.KeyDown(step.target);
+            if (step.duration > 0)
+                releases_.push_back({step.at + step.duration, "", step.target});
+            else
+                keys_.KeyUp(step.target);
             return;
         case ScenarioStep::Kind::App:
             bw::Application::NotifyPause(step.target == "background");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/Scenario.h"
+#include "engine/input/DesktopKeys.h"
 
 namespace bw {
 class UIButton;
@@ -37,8 +38,11 @@ private:
     struct Release {
         double at;
         std::string axis;
+        std::string key;  // a held key instead of an axis
     };
     Scenario scenario_;
+    // Key steps play the keyboard: the same shortcuts, menu focus and movement rule.
+    bw::DesktopKeys keys_{"scenario keys"};
     size_t next_ = 0;
     std::vector<Release> releases_;
 };

@@ -1,11 +1,14 @@
 // The gameplay scene at one level, played by the built-in player, with the boot scene's
 // long-lived managers about: shared by the gameplay benchmarks and the instruction counter.
 #pragma once
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/Autoplay.h"
+#include "app/WalkTo.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputService.h"
@@ -30,6 +33,10 @@ struct GameplayRun {
     std::unique_ptr<Autoplay> player;
     GameManager* gm = nullptr;
     int level;
+    // Time spent in the built-in player (its taps and walk_to's steering), so the game's own
+    // part of a frame can be told apart; `aroundPlayer` runs as it starts and ends.
+    double playerSeconds = 0.0;
+    std::function<void(bool starting)> aroundPlayer;
 
     explicit GameplayRun(int levelIndex) : level(levelIndex) {
         bw::Log::SetEcho(false);
@@ -45,8 +52,19 @@ struct GameplayRun {
         pd->_GA = bw::AssetStore::Get<GA>("GA", ctx);
         engine.DontDestroyOnLoad(managers);
         player = std::make_unique<Autoplay>(engine, sink);
-        engine.AddHook(bw::Phase::Input, [this] {
+        // Hooks of a phase run in the order they were added: the clock starts, walk_to steers,
+        // the player taps, the clock stops.
+        using Clock = std::chrono::steady_clock;
+        auto started = std::make_shared<Clock::time_point>();
+        engine.AddHook(bw::Phase::Input, [this, started] {
+            if (aroundPlayer) aroundPlayer(true);
+            *started = Clock::now();
+        });
+        WalkTo::Of(engine);
+        engine.AddHook(bw::Phase::Input, [this, started] {
             if (player) player->Tick();
+            playerSeconds += std::chrono::duration<double>(Clock::now() - *started).count();
+            if (aroundPlayer) aroundPlayer(false);
         });
         Enter();
     }

@@ -101,7 +101,15 @@ bw::Routine GameplayHandler::DrawFootPrints() {
                                    nullptr);
 }
 
+void GameplayHandler::CheckpointFrom(bw::SceneObject& place) {
+    for (const auto& done : counted_)
+        if (done.get() == &place) return;
+    counted_.emplace_back(&place);
+    Checkpoints();
+}
+
 void GameplayHandler::Checkpoints() {
+    if (UIManager* ui = UIManager::instance.get(); ui && ui->LevelEnded()) return;
     ++checkpoint;
     Levels* level = CurrentLevel();
     if (!level) {

@@ -24,8 +24,12 @@ public:
     void Awake() override;
     void Start() override;
 
-    // One more checkpoint of the current level, handed to the level's script.
+    // One more checkpoint of the current level, handed to the level's script; none once the
+    // level has ended.
     void Checkpoints();
+    // The checkpoint of a place of the level (its finish point, a task's object): each place
+    // counts once per play, so going back to one cannot stand in for the steps not yet done.
+    void CheckpointFrom(bw::SceneObject& place);
     // Starts the opening trail (for scene events).
     void ActiveThings();
     // One link of the opening trail: a footprint every 0.5 s.
@@ -65,4 +69,5 @@ private:
     int FootPrintHelper = 0;
     float CutcameDelay = 0.0f;
     bool levelValid_ = false;
+    std::vector<bw::Ref<bw::SceneObject>> counted_;
 };

@@ -50,7 +50,7 @@ void UIManager::Start() {
 
 void UIManager::Pause_btn() {
     SoundManager::Click();
-    bw::Log::Error("Pause Panel");
+    bw::Log::DebugError("Pause Panel");
     PausePanel->SetActive(true);
     GameManager& gm = *GameManager::instance;
     gm.PauseBtnAd();
@@ -80,7 +80,7 @@ void UIManager::Restart_btn() {
 void UIManager::Next_btn() {
     SoundManager::Click();
     GameManager& gm = *GameManager::instance;
-    bw::Log::Error(std::to_string(gm.LevelSelected));
+    bw::Log::DebugError(std::to_string(gm.LevelSelected));
     gm.LevelSelected += 1;
     bw::LoadScene("Gameplay");
 }
@@ -96,8 +96,10 @@ void UIManager::ControlsActive() {
 // ---------------------------------------------------------------- level end
 
 void UIManager::OnLevelComplete() {
+    if (levelEnded_) return;
     Levels* level = GameplayHandler::instance->ChosenLevel();
     if (!level) return;
+    levelEnded_ = true;
     GameData& data = bw::Deref(GameManager::instance->GData.get());
     LevelScore->SetText(std::to_string(level->Reward));
     TotleScore->SetText(std::to_string(data.TotalCoins));
@@ -197,8 +199,9 @@ void UIManager::FingerPrint() {
 }
 
 void UIManager::CheckLevelComplete() {
-    ATMPassword->SetActive(false);
-    GameplayHandler::instance->Checkpoints();
+    bw::SceneObject& panel = *ATMPassword;
+    panel.SetActive(false);
+    GameplayHandler::instance->CheckpointFrom(panel);
 }
 
 BW_REGISTER_COMPONENT(UIManager)

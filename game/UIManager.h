@@ -69,8 +69,11 @@ public:
     void Next_btn();
     void ControlsActive();
 
-    // Ends the level with success; every call pays the reward.
+    // Ends the level with success, once per play: later calls of the same play (a finish
+    // walked into again, a task finishing late) pay, save and end nothing.
     void OnLevelComplete();
+    // The level end of this play has started.
+    bool LevelEnded() const { return levelEnded_; }
 
     // Mini-game panels.
     void DressSelectionPlayer(int index);
@@ -133,4 +136,6 @@ public:
 private:
     bw::Routine LevelEnd(int reward);
     void ShowHint(int index);
+
+    bool levelEnded_ = false;
 };

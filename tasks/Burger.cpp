@@ -10,7 +10,7 @@ void Burger::OnClick() {
 
 void Burger::dresspanel() {
     PickUp::Grab(BurgerObj, hand, PickUp::kTravelSeconds);
-    GameplayHandler::instance->Checkpoints();
+    GameplayHandler::instance->CheckpointFrom(*gameObject());
 }
 
 // Walking away leaves the offer as it is.

@@ -7,7 +7,7 @@
 #include "tasks/TaskUi.h"
 
 void Cubourd::OnClick() {
-    GameplayHandler::instance->Checkpoints();
+    GameplayHandler::instance->CheckpointFrom(*gameObject());
     TaskUi::Offer(*this, Dress, [this] { dresspanel(); });
 }
 

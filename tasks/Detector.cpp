@@ -16,14 +16,16 @@ void Detector::OnTriggerEnter(bw::Collider& other) {
         TaskUi::ShowControls(false);
         item->OnClick();
     }
-    // Every entry counts: the finish point has no once-only guard.
+    // The finish point counts on its first entry of the play; walking out and in again
+    // changes nothing.
     GameplayHandler& gh = *GameplayHandler::instance;
-    if (Levels* level = gh.ChosenLevel(); level && level->FinishPoint == &touched) gh.Checkpoints();
+    if (Levels* level = gh.ChosenLevel(); level && level->FinishPoint == &touched)
+        gh.CheckpointFrom(touched);
 }
 
 void Detector::OnTriggerExit(bw::Collider& other) {
     if (auto* item = other.gameObject()->GetComponent<Iclickable>()) {
-        bw::Log::Error("Exit");
+        bw::Log::DebugError("Exit");
         item->Disable();
     }
 }

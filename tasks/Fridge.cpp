@@ -23,7 +23,7 @@ bw::Routine Fridge::Wait() {
     TaskUi::PickUpAnimation();
     co_await bw::WaitForSeconds{0.6};
     co_await bw::WaitForSeconds{0.5};
-    GameplayHandler::instance->Checkpoints();
+    GameplayHandler::instance->CheckpointFrom(*gameObject());
 }
 
 void Fridge::Disable() {

@@ -9,7 +9,7 @@
 #include "world/AI1.h"
 
 void Notes::OnClick() {
-    GameplayHandler::instance->Checkpoints();
+    GameplayHandler::instance->CheckpointFrom(*gameObject());
     TaskUi::Offer(*this, Notess, [this] { dresspanel(); });
 }
 

@@ -48,10 +48,10 @@ void QiuzChecpoint::Quiz() {
 void QiuzChecpoint::OnClick() {
     UIManager& ui = TaskUi::Ui();
     Ok->gameObject()->SetActive(false);
-    bw::Log::Error("OnClick");
+    bw::Log::DebugError("OnClick");
     for (auto& label : ui.ButtonsTexts) {
         bw::SceneObject& button = bw::Deref(label->gameObject()->parent());
-        bw::Log::Error(button.name);
+        bw::Log::DebugError(button.name);
         bw::Deref(button.GetComponent<bw::UIImage>()).SetColor(kWhite);
     }
     // A right answer of an earlier student left its green sprite on slot 1.
@@ -65,7 +65,7 @@ void QiuzChecpoint::OnClick() {
     Right->clickEvent.RemoveAllListeners();
     Right->clickEvent.AddListener(this, [this] { SitSown(); });
     ui.QuizPanel->SetActive(true);
-    bw::Log::Error(std::to_string(i));
+    bw::Log::DebugError(std::to_string(i));
 }
 
 void QiuzChecpoint::SitSown() {
@@ -86,7 +86,7 @@ void QiuzChecpoint::SitSown() {
     Quiz();
     Ok->clickEvent.RemoveAllListeners();
     Ok->clickEvent.AddListener(this, [this] { RightAnswer(); });
-    if (i == kCheckpointQuestion) GameplayHandler::instance->Checkpoints();
+    if (i == kCheckpointQuestion) GameplayHandler::instance->CheckpointFrom(*gameObject());
 }
 
 void QiuzChecpoint::RightAnswer() {

@@ -18,7 +18,7 @@ void bagondesk::dresspanel() {
 
 bw::Routine bagondesk::Wait() {
     co_await bw::WaitForSeconds{kCheckpointDelay};
-    GameplayHandler::instance->Checkpoints();
+    GameplayHandler::instance->CheckpointFrom(*gameObject());
     gameObject()->SetActive(false);
 }
 

@@ -365,7 +365,8 @@ def world():
             deco("Head", (0, 4.05, 0), (0.5, 0.2, 0.5), "#fff3b0", unlit=True)]))
     return obj("World", comps=[{"type": "NavMeshSurface", "agentRadius": 0.35,
                                 "agentHeight": 1.8, "agentMaxClimb": 0.35, "cellSize": 0.25,
-                                "cellHeight": 0.1, "layerMask": ["Ground", "Wall"]}],
+                                "cellHeight": 0.1, "layerMask": ["Ground", "Wall"],
+                                "bakedFile": "navmesh/Gameplay.navmesh"}],
                children=w)
 
 
@@ -1099,11 +1100,15 @@ def levels():
                                  "Burger": "sprite:ui/icon_burger.png",
                                  "BurgerObj": lv.path("LunchTray"), "hand": HAND, "Finish": fin},
             marker=True)
-    lv.content.append(student("AngryStudent", (56.4, 0, 45.4), 220, 1, seated=False))
-    # The angry student takes the controls away for good; the duty teacher standing on the very
-    # same spot hands them back when the row is over and points the way to the stall.
+    # The angry student stops the teacher on her way to the duty teacher's marker, which stays in
+    # sight while he shouts; the duty teacher at the marker calms him down and points the way to
+    # the stall. (Both on one spot would leave the controls back with nothing to follow while
+    # the duty teacher still speaks.) The angry student stands more than a reach from the marker
+    # so the marker still reads as the place to go.
+    angry_spot = (52.4, 0, 45.7)
+    lv.content.append(student("AngryStudent", (52.6, 0, 44.3), 20, 1, seated=False))
+    lv.task("Agresive", angry_spot, {"type": "Agresive", "Dialouge": angry}, size=(1.2, 2.0, 2.6))
     box = (1.6, 2.0, 1.6)
-    lv.task("Agresive", spot, {"type": "Agresive", "Dialouge": angry}, size=box)
     lv.task("DutyTeacher", spot, {"type": "Admin", "checkpoints": [spot_marker, burger_place],
                                   "Dialouge": calm, "Footsteps": steps}, size=box)
     lv.content.append(adult("DutyTeacherModel", (54.2, 0, 45.8), 140, "#c68642", "#222222",
@@ -1344,3 +1349,14 @@ mode_levels = gameplay["components"][0]["GameModes"][0]["GameLevels"]
 with open(LEVELS_OUT, "w") as f:
     f.write(dump(level_selection(selection, len(mode_levels))) + "\n")
 print("wrote", LEVELS_OUT)
+
+# The navigation mesh is baked from the scene just written, by the game's own builder.
+if len(sys.argv) <= 1:
+    import glob
+    import os
+    import subprocess
+    bakers = sorted(glob.glob("build/*/bellwood_bake_navmesh"), key=os.path.getmtime)
+    if bakers:
+        subprocess.run([bakers[-1], "Gameplay"], check=True)
+    else:
+        print("the baked navigation mesh is out of date: build and run bellwood_bake_navmesh")

@@ -20,7 +20,7 @@ void PlayerDoubleDoor::OnTriggerExit(bw::Collider& other) {
 
 void PlayerDoubleDoor::Move(bw::Collider& other, const LeafSwing& to) {
     if (!other.CompareTag("Player")) return;
-    if (moves_.logs) bw::Log::Error("Door");
+    if (moves_.logs) bw::Log::DebugError("Door");
     Leaves l = leaves();
     SwingLeaves(l.leaf, l.leaf1, to);
 }

@@ -49,7 +49,7 @@ void TPPController::Update() {
         if (Pressed) {
             animator->SetBool("Walk", true);
             animator->SetBool("Run", true);
-            bw::Log::Error("Pressed");
+            bw::Log::DebugError("Pressed");
             magnitude = 5.0f;
         }
         controller->Move(moveDir * magnitude * speed * dt);
@@ -82,13 +82,13 @@ void TPPController::OnPointerDown_Run() {
     if (!Moving) return;
     Pressed = true;
     animator->SetBool("Run", true);
-    bw::Log::Error("Run is pressed");
+    bw::Log::DebugError("Run is pressed");
 }
 
 void TPPController::OnPointerUp_Run() {
     // A release while standing keeps Pressed: the next walk starts as a run.
     if (!Moving) return;
-    bw::Log::Error("Released");
+    bw::Log::DebugError("Released");
     animator->SetBool("Walk", false);
     animator->SetBool("Run", false);
     Pressed = false;

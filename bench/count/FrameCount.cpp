@@ -1,5 +1,7 @@
 // Plays 600 headless frames of level 4 and counts only those frames under callgrind: the scene
-// load and the walk up to the level's start happen with collection off. Run it as
+// load and the walk up to the level's start happen with collection off, and so does the built-in
+// player's part of each frame (its taps and walk_to's steering), so the count is the game's.
+// Run it as
 //   valgrind --tool=callgrind --collect-atstart=no bench/bellwood_frame_count
 // Outside valgrind the client requests do nothing and it just plays the frames.
 #include <valgrind/callgrind.h>
@@ -17,16 +19,25 @@ int main() {
             return 1;
         }
         int restarts = 0;
+        bool counting = false;
+        // Off as the player starts, on again as it ends.
+        run.aroundPlayer = [&counting](bool) {
+            if (counting) CALLGRIND_TOGGLE_COLLECT;
+        };
+        counting = true;
         CALLGRIND_TOGGLE_COLLECT;
         for (int i = 0; i < kFrames; ++i) {
             run.engine.Frame(benchrun::kFrame);
             if (run.Done()) {
                 CALLGRIND_TOGGLE_COLLECT;
+                counting = false;
                 run.Enter();
                 ++restarts;
+                counting = true;
                 CALLGRIND_TOGGLE_COLLECT;
             }
         }
+        counting = false;
         CALLGRIND_TOGGLE_COLLECT;
         std::printf("{\"frames\": %d, \"restarts\": %d}\n", kFrames, restarts);
         return 0;

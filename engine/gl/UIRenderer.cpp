@@ -9,6 +9,7 @@
 #include "engine/gl/ImageGeometry.h"
 #include "engine/gl/TextLayout.h"
 #include "engine/gl/TextureCache.h"
+#include "engine/input/MenuFocus.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIButton.h"
@@ -143,6 +144,7 @@ void UIRenderer::Draw(SceneObject* obj, const glm::mat4& parent, bool isRoot) {
             }
             painter_.Polygon(screen, uv, color, texture, opaque);
             ++elements_;
+            if (focused_ && obj->GetComponent<UIButton>() == focused_) DrawFocusRing(m, lo, hi);
         } else if (auto* text = dynamic_cast<UIText*>(c)) {
             if (text->text().empty()) continue;
             UIRect r = RectTransform::LocalRectOf(obj);
@@ -159,9 +161,24 @@ void UIRenderer::Draw(SceneObject* obj, const glm::mat4& parent, bool isRoot) {
         Draw(child.get(), m, false);
 }
 
-void UIRenderer::Render(Engine&, glm::vec2 screen, const UIButton* hovered) {
+// A ring just outside the button, so keys and gamepads show where Enter goes.
+void UIRenderer::DrawFocusRing(const glm::mat4& m, glm::vec2 lo, glm::vec2 hi) {
+    glm::vec2 a(m * glm::vec4(lo, 0.0f, 1.0f)), b(m * glm::vec4(hi, 0.0f, 1.0f));
+    glm::vec2 mn = glm::min(a, b), mx = glm::max(a, b);
+    const float w = std::max(3.0f, 0.04f * std::min(mx.x - mn.x, mx.y - mn.y));
+    mn -= glm::vec2(w);
+    mx += glm::vec2(w);
+    painter_.Rect(mn, {mx.x, mn.y + w}, kFocusColor);
+    painter_.Rect({mn.x, mx.y - w}, mx, kFocusColor);
+    painter_.Rect({mn.x, mn.y + w}, {mn.x + w, mx.y - w}, kFocusColor);
+    painter_.Rect({mx.x - w, mn.y + w}, {mx.x, mx.y - w}, kFocusColor);
+}
+
+void UIRenderer::Render(Engine& engine, glm::vec2 screen, const UIButton* hovered) {
     elements_ = 0;
     hovered_ = hovered;
+    auto* focus = engine.FindService<MenuFocus>();
+    focused_ = focus ? focus->Shown() : nullptr;
     painter_.Begin(screen);
     for (Canvas* canvas : UIHitTest::CanvasesInOrder()) {
         SceneObject* root = canvas->gameObject();

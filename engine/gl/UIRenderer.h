@@ -19,7 +19,8 @@ class UIButton;
 // pointer sees), and inside each, parents before children. Images draw their sprite (or a plain
 // rectangle without one) tinted by their colour, with their fill; texts use DejaVu Sans (bold:
 // DejaVu Sans Bold) at their font size times the canvas scale. A button's own image darkens
-// while it is pressed, lightens under the mouse, and fades when it can't be used.
+// while it is pressed, lightens under the mouse, and fades when it can't be used; the button
+// the keys have focused gets a ring.
 class UIRenderer {
 public:
     static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -27,6 +28,7 @@ public:
     static constexpr glm::vec4 kPressedTint{0.78f, 0.78f, 0.78f, 1.0f};
     static constexpr glm::vec4 kHoverTint{0.93f, 0.93f, 0.93f, 1.0f};
     static constexpr glm::vec4 kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+    static constexpr glm::vec4 kFocusColor{1.0f, 0.85f, 0.2f, 1.0f};
 
     UIRenderer(UIPainter& painter, TextureCache& textures);
     ~UIRenderer();
@@ -48,6 +50,7 @@ public:
 
 private:
     void Draw(SceneObject* obj, const glm::mat4& parent, bool isRoot);
+    void DrawFocusRing(const glm::mat4& m, glm::vec2 lo, glm::vec2 hi);
     void UploadAtlas();
     void DrawTextOnce(const std::string& text, glm::vec2 min, glm::vec2 max, float px,
                       TextAnchor alignment, glm::vec4 color, bool bold, bool retry);
@@ -58,6 +61,7 @@ private:
     GlyphAtlas atlas_{2048};
     GLuint atlasTexture_ = 0;
     const UIButton* hovered_ = nullptr;
+    const UIButton* focused_ = nullptr;
     size_t elements_ = 0;
 };
 

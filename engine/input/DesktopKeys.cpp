@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/InputService.h"
+#include "engine/input/MenuFocus.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIHitTest.h"
@@ -10,6 +11,22 @@
 #include "engine/view/KeyboardShortcut.h"
 
 namespace bw {
+namespace {
+
+bool IsMovementKey(const std::string& k) {
+    static const std::set<std::string> keys = {"W", "A", "S", "D", "Up", "Down", "Left", "Right"};
+    return keys.count(k) > 0;
+}
+
+}  // namespace
+
+bool DesktopKeys::IsKeyName(const std::string& name) {
+    if (name.size() == 1)
+        return (name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9');
+    static const std::set<std::string> named = {"Escape",    "Shift", "Space", "Enter", "Tab",
+                                                "Backspace", "Up",    "Down",  "Left",  "Right"};
+    return named.count(name) > 0;
+}
 
 UIButton* DesktopKeys::ShortcutButton(const std::string& name, bool* hold) {
     if (!Engine::HasCurrent()) return nullptr;
@@ -26,8 +43,34 @@ UIButton* DesktopKeys::ShortcutButton(const std::string& name, bool* hold) {
     return nullptr;
 }
 
+void DesktopKeys::ForgetIfShut() {
+    unsigned shuts = Engine::Current().Service<InputService>().movementShuts();
+    if (shuts == shuts_) return;
+    shuts_ = shuts;
+    std::erase_if(held_, [](const std::string& k) { return IsMovementKey(k); });
+    std::erase_if(inert_, [](const std::string& k) { return IsMovementKey(k); });
+    spaceHeld_ = false;
+}
+
 void DesktopKeys::KeyDown(const std::string& name) {
+    if (!Engine::HasCurrent()) return;
+    ForgetIfShut();
     if (!held_.insert(name).second) return;  // already down
+    auto& focus = Engine::Current().Service<MenuFocus>();
+    focus.SetKeysInUse(true);
+    if (focus.Active()) {
+        if ((name == "Enter" || name == "Space") && focus.Activate()) return;
+        using M = MenuFocus::Move;
+        if (name == "Up" || name == "Down" || name == "Left" || name == "Right" || name == "Tab") {
+            inert_.insert(name);
+            focus.MoveFocus(name == "Up"      ? M::Up
+                            : name == "Down"  ? M::Down
+                            : name == "Left"  ? M::Left
+                            : name == "Right" ? M::Right
+                                              : (held_.count("Shift") ? M::Previous : M::Next));
+            return;
+        }
+    }
     bool hold = false;
     if (UIButton* button = ShortcutButton(name, &hold)) {
         if (hold) {
@@ -37,15 +80,21 @@ void DesktopKeys::KeyDown(const std::string& name) {
         }
         return;
     }
+    auto& input = Engine::Current().Service<InputService>();
     if (name == "Space" && !spaceHeld_) {
-        spaceHeld_ = Engine::Current().Service<InputService>().PressKey("Space", kSource);
+        spaceHeld_ = input.movementLive() && input.PressKey("Space", source_);
         return;
     }
+    // Pressed while movement is shut: ignored for as long as it is held.
+    if (!input.movementLive() && IsMovementKey(name)) inert_.insert(name);
     UpdateAxes();
 }
 
 void DesktopKeys::KeyUp(const std::string& name) {
+    if (!Engine::HasCurrent()) return;
+    ForgetIfShut();
     if (!held_.erase(name)) return;
+    inert_.erase(name);
     if (auto it = holding_.find(name); it != holding_.end()) {
         Ref<UIButton> b = it->second;
         holding_.erase(it);
@@ -54,7 +103,7 @@ void DesktopKeys::KeyUp(const std::string& name) {
     }
     if (name == "Space" && spaceHeld_) {
         spaceHeld_ = false;
-        Engine::Current().Service<InputService>().ReleaseKey("Space", kSource);
+        Engine::Current().Service<InputService>().ReleaseKey("Space", source_);
         return;
     }
     UpdateAxes();
@@ -67,14 +116,14 @@ void DesktopKeys::ReleaseAll() {
 }
 
 void DesktopKeys::UpdateAxes() {
-    auto down = [this](const char* a, const char* b) {
-        return held_.count(a) || held_.count(b) ? 1.0f : 0.0f;
-    };
+    // An arrow that went down moving the focus, or while movement was shut, does not walk.
+    auto counts = [this](const char* k) { return held_.count(k) && !inert_.count(k); };
+    auto down = [&](const char* a, const char* b) { return counts(a) || counts(b) ? 1.0f : 0.0f; };
     float h = down("D", "Right") - down("A", "Left");
     float v = down("W", "Up") - down("S", "Down");
     auto& input = Engine::Current().Service<InputService>();
-    input.SetAxis("Horizontal", h, kSource);
-    input.SetAxis("Vertical", v, kSource);
+    input.SetAxis("Horizontal", h, source_);
+    input.SetAxis("Vertical", v, source_);
 }
 
 }  // namespace bw

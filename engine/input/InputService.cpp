@@ -47,6 +47,32 @@ float InputService::GetAxisRaw(std::string_view axis) {
     return GetAxis(axis);
 }
 
+bool InputService::OnScreen(std::string_view source) {
+    return source == kJoystick || source == kVirtualKey;
+}
+
+void InputService::Recompute(Axis& a) {
+    a.value = 0.0f;
+    for (const auto& s : a.sources)
+        if (std::fabs(s.second) > std::fabs(a.value)) a.value = s.second;
+}
+
+void InputService::SetMovementLive(bool live) {
+    if (live == movementLive_) return;
+    movementLive_ = live;
+    if (live) return;
+    ++movementShuts_;
+    for (size_t i = 0; i < kAxisCount; ++i) {
+        if (!Movement(i)) continue;
+        std::erase_if(axes_[i].sources, [](const auto& s) { return !OnScreen(s.first); });
+        Recompute(axes_[i]);
+    }
+    std::erase_if(queue_, [](const KeyEvent& e) { return !OnScreen(e.source); });
+    for (size_t k = 0; k < kKeyCount; ++k)
+        for (const auto& holder : keys_[k].heldBy)
+            if (!OnScreen(holder)) queue_.push_back({k, holder, false});
+}
+
 bool InputService::SetAxis(std::string_view axis, float value, std::string_view source) {
     int i = AxisIndex(axis, true);
     if (i < 0) return false;
@@ -54,6 +80,7 @@ bool InputService::SetAxis(std::string_view axis, float value, std::string_view 
         Log::Error("Input: ignored a non-finite value for axis '" + std::string(axis) + "'");
         return false;
     }
+    if (!movementLive_ && Movement(static_cast<size_t>(i)) && !OnScreen(source)) value = 0.0f;
     Axis& a = axes_[i];
     auto it = std::find_if(a.sources.begin(), a.sources.end(),
                            [&](const auto& s) { return s.first == source; });
@@ -64,9 +91,7 @@ bool InputService::SetAxis(std::string_view axis, float value, std::string_view 
     } else {
         a.sources.emplace_back(std::string(source), value);
     }
-    a.value = 0.0f;
-    for (const auto& s : a.sources)
-        if (std::fabs(s.second) > std::fabs(a.value)) a.value = s.second;
+    Recompute(a);
     return true;
 }
 
@@ -88,6 +113,7 @@ bool InputService::GetKeyUp(std::string_view key) {
 bool InputService::PressKey(std::string_view key, std::string_view source) {
     int i = KeyIndex(key, true);
     if (i < 0) return false;
+    if (!movementLive_ && !OnScreen(source)) return true;  // heard, and ignored
     queue_.push_back({static_cast<size_t>(i), std::string(source), true});
     return true;
 }
@@ -115,6 +141,7 @@ void InputService::ReleaseSource(std::string_view source) {
 }
 
 void InputService::BeginFrame() {
+    if (movementCheck_) SetMovementLive(movementCheck_());
     std::array<bool, kKeyCount> wasHeld{};
     for (size_t k = 0; k < kKeyCount; ++k)
         wasHeld[k] = keys_[k].held;

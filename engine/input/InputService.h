@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -21,9 +22,17 @@ namespace bw {
 // start of the next frame (the Phase::Input hook), so "pressed in this frame" means the same
 // thing to every component of that frame. A press released before the frame saw it still
 // counts: the key shows down (and held) for one frame and up in the next.
+//
+// Movement obeys the on-screen controls. The on-screen stick and keys drive their controls
+// only while shown; every other source (keyboard, gamepad, scripts) goes through one rule:
+// while movement is shut (the scene's on-screen movement controls are hidden or covered),
+// "Horizontal", "Vertical" and the keys are ignored from it, and what it held is let go.
 class InputService : public EngineService {
 public:
     static constexpr std::string_view kScript = "script";
+    // The on-screen controls' own sources.
+    static constexpr std::string_view kJoystick = "joystick";
+    static constexpr std::string_view kVirtualKey = "virtual key";
 
     explicit InputService(Engine& engine);
 
@@ -49,6 +58,15 @@ public:
     // at the next frame (a feeder that stops, the application going to the background).
     void ReleaseSource(std::string_view source);
 
+    // Opens or shuts movement for the sources other than the on-screen controls.
+    void SetMovementLive(bool live);
+    bool movementLive() const { return movementLive_; }
+    // How many times movement has shut: a feeder that holds keys since an earlier count lets
+    // go of them rather than bring them back.
+    unsigned movementShuts() const { return movementShuts_; }
+    // Asked at the start of every frame, before the keys settle (the on-screen controls).
+    void SetMovementCheck(std::function<bool()> check) { movementCheck_ = std::move(check); }
+
     // Turns queued presses and releases into this frame's flags. Runs as the Phase::Input hook.
     void BeginFrame();
 
@@ -72,6 +90,9 @@ private:
         bool press;
     };
 
+    static bool OnScreen(std::string_view source);
+    static bool Movement(size_t axis) { return axis < 2; }
+    void Recompute(Axis& a);
     int AxisIndex(std::string_view name, bool report);
     int KeyIndex(std::string_view name, bool report);
     void ReportUnknown(std::string_view kind, std::string_view name);
@@ -80,6 +101,9 @@ private:
     std::array<Key, kKeyCount> keys_;
     std::vector<KeyEvent> queue_;
     std::set<std::string, std::less<>> reported_;
+    std::function<bool()> movementCheck_;
+    bool movementLive_ = true;
+    unsigned movementShuts_ = 0;
 };
 
 }  // namespace bw

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/InputService.h"
+#include "engine/input/MenuFocus.h"
 #include "engine/ui/UIHitTest.h"
 #include "engine/ui/UIService.h"
 #include "engine/view/TouchLookArea.h"
@@ -12,6 +13,8 @@ namespace bw {
 
 void PointerRouter::Down(int pointer, glm::vec2 point) {
     if (routes_.count(pointer)) Up(pointer, point);
+    // A player who points needs no focus ring.
+    if (Engine::HasCurrent()) Engine::Current().Service<MenuFocus>().SetKeysInUse(false);
     Route r;
     r.last = point;
     if (overlay_ && overlay_(point)) {

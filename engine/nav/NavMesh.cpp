@@ -9,9 +9,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -61,6 +65,9 @@ struct NavMesh::Impl {
     dtNavMeshQuery* query = nullptr;
     dtQueryFilter filter;
     int polygons = 0;
+    // The mesh's layout and its tiles as packed, before Detour links them up: what a bake holds.
+    dtNavMeshParams params{};
+    std::vector<std::vector<unsigned char>> tiles;
 
     ~Impl() { Clear(); }
     void Clear() {
@@ -69,7 +76,10 @@ struct NavMesh::Impl {
         query = nullptr;
         mesh = nullptr;
         polygons = 0;
+        tiles.clear();
     }
+    // Makes the mesh and its query from `params` and `tiles`; an error text, or empty.
+    std::string Assemble();
 };
 
 NavMesh::NavMesh(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
@@ -334,12 +344,237 @@ int Log2Ceil(unsigned v) {
     return r;
 }
 
+// ---- bakes
+
+constexpr char kBakeMagic[8] = {'B', 'W', 'N', 'A', 'V', 'M', 'S', 'H'};
+constexpr uint32_t kBakeFormat = 1;
+// Part of every fingerprint: raise it when the way tiles are built changes, so that bakes made
+// the old way are no longer taken for current.
+constexpr uint32_t kRecipe = 1;
+
+// FNV-1a, 64 bits: the same on every machine for the same bytes.
+struct Fnv {
+    uint64_t h = 1469598103934665603ull;
+    void Bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    }
+    template <class T>
+    void Add(const T& v) {
+        Bytes(&v, sizeof v);
+    }
+};
+
+uint64_t Fingerprint(const Input& in) {
+    Fnv f;
+    const rcConfig& c = in.base;
+    f.Add(kRecipe);
+    f.Add(kTileCells);
+    for (float v :
+         {c.cs, c.ch, c.walkableSlopeAngle, c.maxSimplificationError, c.detailSampleDist,
+          c.detailSampleMaxError, c.bmin[0], c.bmin[1], c.bmin[2], c.bmax[0], c.bmax[1], c.bmax[2]})
+        f.Add(v);
+    for (int v : {c.walkableHeight, c.walkableClimb, c.walkableRadius, c.maxEdgeLen,
+                  c.minRegionArea, c.mergeRegionArea, c.maxVertsPerPoly, c.tileSize})
+        f.Add(v);
+    f.Add(in.boxes.size());
+    for (const SolidBox& b : in.boxes) {
+        for (float v : {b.center.x, b.center.y, b.u.x, b.u.y, b.v.x, b.v.y, b.halfU, b.halfV,
+                        b.bottom, b.top})
+            f.Add(v);
+        f.Add(b.area);
+    }
+    f.Add(in.verts.size());
+    f.Bytes(in.verts.data(), in.verts.size() * sizeof(float));
+    f.Add(in.tris.size());
+    f.Bytes(in.tris.data(), in.tris.size() * sizeof(int));
+    return f.h;
+}
+
+// How long Detour's packed tile is from the counts in its header: a tile whose length
+// disagrees is not handed to Detour.
+size_t PackedTileSize(const dtMeshHeader& h) {
+    auto a4 = [](size_t n) { return (n + 3) & ~size_t{3}; };
+    return a4(sizeof(dtMeshHeader)) + a4(sizeof(float) * 3 * h.vertCount) +
+           a4(sizeof(dtPoly) * h.polyCount) + a4(sizeof(dtLink) * h.maxLinkCount) +
+           a4(sizeof(dtPolyDetail) * h.detailMeshCount) +
+           a4(sizeof(float) * 3 * h.detailVertCount) + a4(4 * h.detailTriCount) +
+           a4(sizeof(dtBVNode) * h.bvNodeCount) +
+           a4(sizeof(dtOffMeshConnection) * h.offMeshConCount);
+}
+
+uint64_t TilesChecksum(const std::vector<std::vector<unsigned char>>& tiles) {
+    Fnv f;
+    for (const auto& t : tiles) {
+        f.Add(static_cast<uint32_t>(t.size()));
+        f.Bytes(t.data(), t.size());
+    }
+    return f.h;
+}
+
+struct Reader {
+    const std::vector<unsigned char>& bytes;
+    size_t at = 0;
+    bool ok = true;
+    template <class T>
+    T Get() {
+        T v{};
+        if (!ok || bytes.size() - at < sizeof v) {
+            ok = false;
+            return v;
+        }
+        std::memcpy(&v, bytes.data() + at, sizeof v);
+        at += sizeof v;
+        return v;
+    }
+};
+
+template <class T>
+void Put(std::string& out, const T& v) {
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// Reads a bake made from geometry with fingerprint `hash`: its layout and tiles, or why not.
+std::string ReadBake(const std::string& path, uint64_t hash, dtNavMeshParams& params,
+                     std::vector<std::vector<unsigned char>>& tiles) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return "there is no baked mesh " + path;
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+    Reader r{bytes};
+    char magic[8];
+    for (char& c : magic)
+        c = r.Get<char>();
+    if (!r.ok || std::memcmp(magic, kBakeMagic, sizeof magic) != 0)
+        return path + " is not a baked mesh";
+    uint32_t format = r.Get<uint32_t>();
+    int32_t detour = r.Get<int32_t>();
+    uint64_t made = r.Get<uint64_t>();
+    if (!r.ok || format != kBakeFormat || detour != DT_NAVMESH_VERSION)
+        return path + " is of another version";
+    if (made != hash) return path + " was baked from other geometry or settings";
+    for (float& v : params.orig)
+        v = r.Get<float>();
+    params.tileWidth = r.Get<float>();
+    params.tileHeight = r.Get<float>();
+    params.maxTiles = r.Get<int32_t>();
+    params.maxPolys = r.Get<int32_t>();
+    uint32_t count = r.Get<uint32_t>();
+    uint64_t checksum = r.Get<uint64_t>();
+    if (!r.ok || count > static_cast<uint32_t>(std::max(params.maxTiles, 0)))
+        return path + " is damaged";
+    tiles.clear();
+    for (uint32_t i = 0; i < count && r.ok; ++i) {
+        uint32_t size = r.Get<uint32_t>();
+        if (!r.ok || size < sizeof(dtMeshHeader) || bytes.size() - r.at < size) {
+            r.ok = false;
+            break;
+        }
+        tiles.emplace_back(bytes.begin() + static_cast<long>(r.at),
+                           bytes.begin() + static_cast<long>(r.at + size));
+        r.at += size;
+        dtMeshHeader h;
+        std::memcpy(&h, tiles.back().data(), sizeof h);
+        if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION || h.vertCount < 0 ||
+            h.polyCount < 0 || h.maxLinkCount < 0 || h.detailMeshCount < 0 ||
+            h.detailVertCount < 0 || h.detailTriCount < 0 || h.bvNodeCount < 0 ||
+            h.offMeshConCount < 0 || PackedTileSize(h) != size)
+            r.ok = false;
+    }
+    if (!r.ok || r.at != bytes.size() || TilesChecksum(tiles) != checksum) {
+        tiles.clear();
+        return path + " is damaged";
+    }
+    return {};
+}
+
 }  // namespace
+
+std::string NavMesh::Impl::Assemble() {
+    dtNavMesh* m = dtAllocNavMesh();
+    if (!m || dtStatusFailed(m->init(&params))) {
+        if (m) dtFreeNavMesh(m);
+        return "could not start the navigation data";
+    }
+    int count = 0;
+    for (const auto& t : tiles) {
+        auto* data =
+            static_cast<unsigned char*>(dtAlloc(static_cast<int>(t.size()), DT_ALLOC_PERM));
+        if (!data) continue;
+        std::memcpy(data, t.data(), t.size());
+        if (dtStatusFailed(
+                m->addTile(data, static_cast<int>(t.size()), DT_TILE_FREE_DATA, 0, nullptr)))
+            dtFree(data);
+        else
+            count += reinterpret_cast<const dtMeshHeader*>(data)->polyCount;
+    }
+    if (count == 0) {
+        dtFreeNavMesh(m);
+        return "nothing is walkable with these settings";
+    }
+    dtNavMeshQuery* q = dtAllocNavMeshQuery();
+    if (!q || dtStatusFailed(q->init(m, kMaxNodes))) {
+        if (q) dtFreeNavMeshQuery(q);
+        dtFreeNavMesh(m);
+        return "could not start path queries";
+    }
+    mesh = m;
+    query = q;
+    polygons = count;
+    return {};
+}
+
+std::string NavMesh::BakePath(const std::string& bakedFile) {
+    if (!bakedFile.empty() && bakedFile.front() == '/') return bakedFile;
+    return AssetPaths::Get().root() + "/" + bakedFile;
+}
+
+bool NavMesh::WriteBake(const std::string& path, std::string* error) const {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!impl_->query) return fail("there is no navigation mesh to bake");
+    const dtNavMeshParams& p = impl_->params;
+    std::string out(kBakeMagic, sizeof kBakeMagic);
+    Put(out, kBakeFormat);
+    Put(out, static_cast<int32_t>(DT_NAVMESH_VERSION));
+    Put(out, hash_);
+    for (float v : p.orig)
+        Put(out, v);
+    Put(out, p.tileWidth);
+    Put(out, p.tileHeight);
+    Put(out, static_cast<int32_t>(p.maxTiles));
+    Put(out, static_cast<int32_t>(p.maxPolys));
+    Put(out, static_cast<uint32_t>(impl_->tiles.size()));
+    Put(out, TilesChecksum(impl_->tiles));
+    for (const auto& t : impl_->tiles) {
+        Put(out, static_cast<uint32_t>(t.size()));
+        out.append(reinterpret_cast<const char*>(t.data()), t.size());
+    }
+    // Written beside and moved over, so a reader never meets half a file.
+    const std::string temp = path + ".part";
+    {
+        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+        if (!f) return fail("cannot write " + temp);
+        f.write(out.data(), static_cast<std::streamsize>(out.size()));
+        if (!f.flush()) return fail("cannot write " + temp);
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return fail("cannot replace " + path);
+    }
+    return true;
+}
 
 bool NavMesh::Build() {
     dirty_ = false;
     ++generation_;
     impl_->Clear();
+    source_ = Source::None;
     auto fail = [](const std::string& why) {
         Log::Error("navigation mesh: " + why);
         return false;
@@ -410,6 +645,19 @@ bool NavMesh::Build() {
     in.tilesX = (gw + kTileCells - 1) / kTileCells;
     in.tilesZ = (gh + kTileCells - 1) / kTileCells;
     in.tileWorld = kTileCells * cfg.cs;
+    hash_ = Fingerprint(in);
+
+    // A bake of exactly this geometry and these settings is the mesh a build would make.
+    if (!s.bakedFile.empty()) {
+        std::string why = ReadBake(BakePath(s.bakedFile), hash_, impl_->params, impl_->tiles);
+        if (why.empty()) why = impl_->Assemble();
+        if (why.empty()) {
+            source_ = Source::Baked;
+            return true;
+        }
+        impl_->Clear();
+        Log::Info("navigation mesh: warning: " + why + "; building it instead");
+    }
 
     in.areas.assign(nt, 0);
     rcContext ctx(false);
@@ -449,54 +697,53 @@ bool NavMesh::Build() {
         for (auto& t : pool)
             t.join();
     }
-    auto release = [&tiles] {
-        for (auto& t : tiles)
-            if (t.data) dtFree(t.data);
-    };
-    for (auto& t : tiles)
-        if (!t.error.empty()) {
-            std::string why = t.error;
-            release();
-            return fail(why);
-        }
+    std::string error;
+    for (auto& t : tiles) {
+        if (error.empty() && !t.error.empty()) error = t.error;
+        if (t.data) impl_->tiles.emplace_back(t.data, t.data + t.size);
+        if (t.data) dtFree(t.data);
+        t.data = nullptr;
+    }
+    if (!error.empty()) {
+        impl_->tiles.clear();
+        return fail(error);
+    }
 
-    dtNavMeshParams params{};
+    dtNavMeshParams& params = impl_->params;
+    params = dtNavMeshParams{};
     rcVcopy(params.orig, cfg.bmin);
     params.tileWidth = in.tileWorld;
     params.tileHeight = in.tileWorld;
     int tileBits = std::min(Log2Ceil(static_cast<unsigned>(tileCount)), 14);
     params.maxTiles = 1 << tileBits;
     params.maxPolys = 1 << (22 - tileBits);
-    dtNavMesh* mesh = dtAllocNavMesh();
-    if (!mesh || dtStatusFailed(mesh->init(&params))) {
-        release();
-        if (mesh) dtFreeNavMesh(mesh);
-        return fail("could not start the navigation data");
+    if (std::string why = impl_->Assemble(); !why.empty()) {
+        impl_->Clear();
+        return fail(why);
     }
-    int polygons = 0;
-    for (auto& t : tiles) {
-        if (!t.data) continue;
-        if (dtStatusFailed(mesh->addTile(t.data, t.size, DT_TILE_FREE_DATA, 0, nullptr))) {
-            dtFree(t.data);
-        } else {
-            polygons += reinterpret_cast<const dtMeshHeader*>(t.data)->polyCount;
-        }
-        t.data = nullptr;
-    }
-    if (polygons == 0) {
-        dtFreeNavMesh(mesh);
-        return fail("nothing is walkable with these settings");
-    }
-    dtNavMeshQuery* query = dtAllocNavMeshQuery();
-    if (!query || dtStatusFailed(query->init(mesh, kMaxNodes))) {
-        if (query) dtFreeNavMeshQuery(query);
-        dtFreeNavMesh(mesh);
-        return fail("could not start path queries");
-    }
-    impl_->mesh = mesh;
-    impl_->query = query;
-    impl_->polygons = polygons;
+    source_ = Source::Built;
     return true;
+}
+
+std::vector<std::vector<glm::vec3>> NavMesh::Polygons() const {
+    std::vector<std::vector<glm::vec3>> out;
+    const dtNavMesh* m = impl_->mesh;
+    if (!m) return out;
+    for (int i = 0; i < m->getMaxTiles(); ++i) {
+        const dtMeshTile* t = m->getTile(i);
+        if (!t || !t->header) continue;
+        for (int p = 0; p < t->header->polyCount; ++p) {
+            const dtPoly& poly = t->polys[p];
+            if (poly.getType() != DT_POLYTYPE_GROUND) continue;
+            std::vector<glm::vec3> corners;
+            for (int k = 0; k < poly.vertCount; ++k) {
+                const float* v = &t->verts[poly.verts[k] * 3];
+                corners.emplace_back(v[0], v[1], v[2]);
+            }
+            out.push_back(std::move(corners));
+        }
+    }
+    return out;
 }
 
 bool NavMesh::SamplePosition(const glm::vec3& position, float maxDistance, glm::vec3& out) {

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -25,7 +27,13 @@ public:
         float cellSize = 0.25f;                  // voxel size across; smaller is finer and slower
         float cellHeight = 0.1f;                 // voxel size up
         int layerMask = LayerMask::kEverything;  // layers whose colliders are walked on
+        // The mesh baked ahead of time, a file under the assets folder ("navmesh/X.navmesh");
+        // empty: built at load. A bake of other geometry or settings is not used.
+        std::string bakedFile;
     };
+
+    // Where the mesh in use came from.
+    enum class Source { None, Built, Baked };
 
     explicit NavMesh(Engine& engine);
     ~NavMesh() override;
@@ -46,6 +54,14 @@ public:
     // Changes with every build, so agents know to find their place again.
     unsigned generation() const { return generation_; }
     int polygonCount() const;
+    Source source() const { return source_; }
+    // A fingerprint of what the last build read: the settings and the static geometry.
+    uint64_t geometryHash() const { return hash_; }
+
+    // Writes the mesh in use as a bake file (format in assets/navmesh/README.md).
+    bool WriteBake(const std::string& path, std::string* error) const;
+    // The file a `bakedFile` setting names (under the assets folder unless absolute).
+    static std::string BakePath(const std::string& bakedFile);
 
     // The nearest point of the mesh within `maxDistance` of `position`.
     bool SamplePosition(const glm::vec3& position, float maxDistance, glm::vec3& out);
@@ -54,6 +70,9 @@ public:
     // ends at the nearest reachable point and sets `complete` false.
     bool CalculatePath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners,
                        bool* complete = nullptr);
+
+    // The mesh's polygons, each as its corners in order (for tools that show or export it).
+    std::vector<std::vector<glm::vec3>> Polygons() const;
 
     // ---- engine-internal: for navigation agents ----
     dtNavMeshQuery* query();
@@ -68,6 +87,8 @@ private:
     std::unique_ptr<Impl> impl_;
     bool dirty_ = true;
     unsigned generation_ = 0;
+    Source source_ = Source::None;
+    uint64_t hash_ = 0;
 };
 
 }  // namespace bw

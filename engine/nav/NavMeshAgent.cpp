@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -16,7 +17,8 @@ namespace bw {
 namespace {
 
 constexpr int kMaxPath = 256;
-constexpr int kMaxCorners = 16;
+constexpr int kMaxCorners = NavMeshAgent::Corners::kMax;
+static_assert(std::is_same_v<dtPolyRef, unsigned int>);
 // Closer than this to the stopping point counts as there (the mesh's heights are coarse).
 constexpr float kArriveSlack = 0.01f;
 
@@ -56,6 +58,7 @@ bool NavMeshAgent::Place() {
         !ref)
         return false;
     corridor_->reset(ref, nearest);
+    cornersKnown_ = false;
     transform().setPosition(glm::vec3(nearest[0], nearest[1] + baseOffset, nearest[2]));
     written_ = transform().position();
     placed_ = true;
@@ -80,6 +83,7 @@ bool NavMeshAgent::Plan() {
     // Unreachable: walk to the nearest point of the last polygon on the way.
     if (!complete_) q.closestPointOnPoly(path[n - 1], end, end, nullptr);
     corridor_->setCorridor(end, path, n);
+    cornersKnown_ = false;
     hasPath_ = true;
     arrived_ = false;
     remaining_ = Remaining();
@@ -107,6 +111,7 @@ bool NavMeshAgent::SetDestination(const glm::vec3& target) {
 }
 
 void NavMeshAgent::ResetPath() {
+    cornersKnown_ = false;
     hasPath_ = false;
     arrived_ = false;
     velocity_ = glm::vec3(0.0f);
@@ -127,23 +132,29 @@ bool NavMeshAgent::Warp(const glm::vec3& position) {
 }
 
 float NavMeshAgent::Remaining() {
-    NavMesh& nav = NavMesh::Current();
-    float cv[kMaxCorners * 3];
-    unsigned char flags[kMaxCorners];
-    dtPolyRef polys[kMaxCorners];
-    int n = corridor_->findCorners(cv, flags, polys, kMaxCorners, nav.query(), nav.filter());
+    // The corners stay the way ahead while the agent walks along them; they are found again
+    // once passed, or when the way changed.
+    if (!cornersKnown_ || cornerAt_ >= corners_.count) {
+        NavMesh& nav = NavMesh::Current();
+        corners_.count = corridor_->findCorners(corners_.points, corners_.flags, corners_.polys,
+                                                kMaxCorners, nav.query(), nav.filter());
+        cornerAt_ = 0;
+        cornersKnown_ = true;
+    }
     const float* p = corridor_->getPos();
     glm::vec3 at(p[0], p[1], p[2]);
     const float* t = corridor_->getTarget();
     glm::vec3 target(t[0], t[1], t[2]);
-    if (n == 0) return glm::distance(at, target);
+    if (corners_.count == 0) return glm::distance(at, target);
     float sum = 0.0f;
-    for (int i = 0; i < n; ++i) {
-        glm::vec3 c(cv[i * 3], cv[i * 3 + 1], cv[i * 3 + 2]);
-        sum += glm::distance(at, c);
-        at = c;
+    for (int i = cornerAt_; i < corners_.count; ++i) {
+        glm::vec3 corner(corners_.points[i * 3], corners_.points[i * 3 + 1],
+                         corners_.points[i * 3 + 2]);
+        sum += glm::distance(at, corner);
+        at = corner;
     }
-    if (!(flags[n - 1] & DT_STRAIGHTPATH_END)) sum += glm::distance(at, target);
+    if (!(corners_.flags[corners_.count - 1] & DT_STRAIGHTPATH_END))
+        sum += glm::distance(at, target);
     return sum;
 }
 
@@ -189,22 +200,29 @@ void NavMeshAgent::Update() {
     const float* p0 = corridor_->getPos();
     const glm::vec3 start(p0[0], p0[1], p0[2]);
     // Along the corners, turning as many as this frame's distance reaches.
-    for (int guard = 0; guard < kMaxCorners && left > 1e-6f; ++guard) {
-        float cv[kMaxCorners * 3];
-        unsigned char flags[kMaxCorners];
-        dtPolyRef polys[kMaxCorners];
-        int n = corridor_->findCorners(cv, flags, polys, kMaxCorners, nav.query(), nav.filter());
-        if (n == 0) break;
+    float travelled = 0.0f;
+    while (cornerAt_ < corners_.count && left > 1e-6f) {
+        const int i = cornerAt_;
         const float* p = corridor_->getPos();
         glm::vec3 at(p[0], p[1], p[2]);
-        glm::vec3 corner(cv[0], cv[1], cv[2]);
+        glm::vec3 corner(corners_.points[i * 3], corners_.points[i * 3 + 1],
+                         corners_.points[i * 3 + 2]);
         float dist = glm::distance(at, corner);
-        glm::vec3 goal = dist <= left ? corner : at + (corner - at) / dist * left;
+        bool reaches = dist <= left;
+        glm::vec3 goal = reaches ? corner : at + (corner - at) / dist * left;
         corridor_->movePosition(&goal.x, nav.query(), nav.filter());
         const float* q = corridor_->getPos();
         float moved = glm::distance(at, glm::vec3(q[0], q[1], q[2]));
-        if (moved < 1e-6f) break;
+        travelled += moved;
         left -= moved;
+        // Held short (the mesh's edge): the way is looked for again next frame.
+        if (moved < 1e-6f ||
+            glm::distance(glm::vec2(q[0], q[2]), glm::vec2(goal.x, goal.z)) > 1e-3f) {
+            cornersKnown_ = false;
+            break;
+        }
+        if (!reaches) break;
+        ++cornerAt_;
     }
     const float* p1 = corridor_->getPos();
     glm::vec3 now(p1[0], p1[1], p1[2]);
@@ -227,7 +245,8 @@ void NavMeshAgent::Update() {
         transform().setRotation(glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)));
         written_ = transform().position();
     }
-    remaining_ = Remaining();
+    // What was left less what was walked along it (the corners don't change on the way).
+    remaining_ = std::max(remaining_ - travelled, 0.0f);
     if (remaining_ <= stop + kArriveSlack) arrive();
 }
 

@@ -57,6 +57,15 @@ public:
         t.field("isStopped", &NavMeshAgent::isStopped);
     }
 
+    // Engine-internal: corners ahead, as Detour finds them.
+    struct Corners {
+        static constexpr int kMax = 16;
+        float points[kMax * 3];
+        unsigned char flags[kMax];
+        unsigned int polys[kMax];
+        int count = 0;
+    };
+
 private:
     // Finds the agent's place on the mesh (after a rebuild or a move by game code).
     bool Place();
@@ -75,6 +84,9 @@ private:
     glm::vec3 written_{0.0f};  // where the agent last put its object
     float currentSpeed_ = 0.0f;
     float remaining_ = 0.0f;
+    Corners corners_;
+    int cornerAt_ = 0;  // the next corner to walk to
+    bool cornersKnown_ = false;
 };
 
 }  // namespace bw

@@ -14,6 +14,7 @@ void NavMeshSurface::Awake() {
     s.cellSize = cellSize;
     s.cellHeight = cellHeight;
     s.layerMask = layerMask;
+    s.bakedFile = bakedFile;
     NavMesh::Current().SetSettings(s);
 }
 

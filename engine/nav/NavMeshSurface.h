@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/physics/LayerMask.h"
 
@@ -14,6 +16,8 @@ public:
     float cellSize = 0.25f;
     float cellHeight = 0.1f;
     LayerMask layerMask = LayerMask::kEverything;
+    // The mesh baked ahead of time from this scene (under assets/), used while it matches.
+    std::string bakedFile;
 
     void Awake() override;
 
@@ -26,6 +30,7 @@ public:
         t.field("cellSize", &NavMeshSurface::cellSize);
         t.field("cellHeight", &NavMeshSurface::cellHeight);
         t.field("layerMask", &NavMeshSurface::layerMask);
+        t.field("bakedFile", &NavMeshSurface::bakedFile);
     }
 };
 

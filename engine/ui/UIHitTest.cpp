@@ -113,6 +113,15 @@ UIButton* UIHitTest::ButtonAt(glm::vec2 point) {
     return Pick(point).button;
 }
 
+std::vector<UIButton*> UIHitTest::ButtonsInDrawOrder() {
+    std::vector<UIButton*> out;
+    WalkCanvases(false, [&](SceneObject* o) {
+        for (auto* b : o->GetComponents<UIButton>())
+            if (Usable(b, false)) out.push_back(b);
+    });
+    return out;
+}
+
 std::vector<UIButton*> UIHitTest::FindButtonsByCall(const std::string& call, const Json* arg,
                                                     unsigned lists, bool includeInactive) {
     std::vector<UIButton*> found;

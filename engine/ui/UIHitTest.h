@@ -38,6 +38,8 @@ public:
     static UIHit Pick(glm::vec2 point);
     // The button a press at this point would reach; null when none or blocked.
     static UIButton* ButtonAt(glm::vec2 point);
+    // Every active and enabled button, in drawing order (bottom first).
+    static std::vector<UIButton*> ButtonsInDrawOrder();
 
     // Buttons with a binding of `call` ("MainMenuHandler.Play_btn") in the chosen lists and, if
     // given, that argument; topmost first. Inactive ones only when asked.

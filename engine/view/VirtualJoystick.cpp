@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/input/InputService.h"
+#include "engine/input/OnScreenControls.h"
 #include "engine/ui/Canvas.h"
 
 namespace bw {
@@ -20,6 +21,15 @@ glm::vec2 VirtualJoystick::AxesFor(glm::vec2 offset, float radiusPixels, float d
 
 void VirtualJoystick::Awake() {
     if (RectTransform* k = knob.get()) knobHome_ = k->anchoredPosition;
+    if (Engine::HasCurrent()) Engine::Current().Service<OnScreenControls>().AddStick(*this);
+}
+
+void VirtualJoystick::OnDisable() {
+    Release();
+    // The other devices let go in the same frame as a finger on the stick does.
+    if (Engine::HasCurrent())
+        if (auto* controls = Engine::Current().FindService<OnScreenControls>())
+            controls->StickHidden();
 }
 
 glm::vec2 VirtualJoystick::ScreenCenter() const {

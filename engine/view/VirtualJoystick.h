@@ -1,9 +1,11 @@
 #pragma once
 #include <glm/glm.hpp>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/input/InputService.h"
 #include "engine/scene/Reflection.h"
 #include "engine/ui/RectTransform.h"
 
@@ -15,7 +17,7 @@ namespace bw {
 // being hidden, returns both axes to 0.
 class VirtualJoystick : public Component {
 public:
-    static constexpr const char* kSource = "joystick";
+    static constexpr std::string_view kSource = InputService::kJoystick;
 
     std::string horizontalAxis = "Horizontal";
     std::string verticalAxis = "Vertical";
@@ -40,7 +42,7 @@ public:
     float ScreenRadius() const;
 
     void Awake() override;
-    void OnDisable() override { Release(); }
+    void OnDisable() override;
 
     template <class B>
     static void Describe(B& t) {

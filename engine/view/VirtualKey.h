@@ -1,7 +1,9 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
+#include "engine/input/InputService.h"
 #include "engine/scene/Reflection.h"
 
 namespace bw {
@@ -11,7 +13,7 @@ namespace bw {
 // hidden while held. Press and Release can also be bound in the scene.
 class VirtualKey : public Component {
 public:
-    static constexpr const char* kSource = "virtual key";
+    static constexpr std::string_view kSource = InputService::kVirtualKey;
 
     std::string key = "Space";
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ TEST_F(CommandLineTest, HelpListsTheOptions) {
     EXPECT_EQ(r.status, 0);
     for (const char* opt :
          {"--headless", "--seconds", "--fps", "--data-dir", "--config-url", "--ads", "--trace",
-          "--script", "--autoplay", "--screenshot", "--version", "--no-save"})
+          "--script", "--autoplay", "--screenshot", "--version", "--no-save", "--verbose", "Keys:"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 
@@ -41,6 +42,19 @@ TEST_F(CommandLineTest, HeadlessRunTracesTheSceneAndTheQuit) {
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("\"ev\":\"scene\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("{\"t\":2.0,\"f\":120,\"ev\":\"quit\"}"), std::string::npos) << r.out;
+}
+
+// A quiet terminal by default; -v echoes every log line, which bellwood.log always holds.
+TEST_F(CommandLineTest, VerboseEchoesTheLogThatTheFileAlwaysHolds) {
+    testsupport::Run quiet = RunBellwood(WithData({"--headless", "--seconds", "2"}));
+    EXPECT_EQ(quiet.status, 0) << quiet.out;
+    EXPECT_EQ(quiet.out, "");
+    testsupport::Run loud = RunBellwood(WithData({"--headless", "--seconds", "2", "-v"}));
+    EXPECT_EQ(loud.status, 0) << loud.out;
+    EXPECT_NE(loud.out.find("GameData"), std::string::npos) << loud.out;
+    std::ifstream file(dir.data() / "bellwood.log");
+    std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("GameData"), std::string::npos) << log;
 }
 
 TEST_F(CommandLineTest, BadInputEndsWithOneMessage) {

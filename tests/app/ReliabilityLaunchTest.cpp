@@ -69,6 +69,16 @@ bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// A log or error line of the run says `part` (the terminal only shows the errors; the trace has
+// every line).
+bool Said(const Played& run, const std::string& part) {
+    for (const auto& e : run.events) {
+        const std::string ev = e.value("ev", "");
+        if ((ev == "log" || ev == "error") && Has(e.value("text", ""), part)) return true;
+    }
+    return false;
+}
+
 constexpr const char* kNotice = "/Canvas/SaveNotice";
 constexpr const char* kMenuCoins = "/Canvas/Coins/Amount";
 
@@ -91,11 +101,11 @@ TEST(LaunchTest, AStoreLockedAtLaunchIsNeverTakenForAnEmptyOne) {
     sqlite3_close(other);
 
     ASSERT_TRUE(run.Clean()) << run.Summary();
-    EXPECT_TRUE(Has(run.out, "preferences: cannot open")) << run.Summary();
-    EXPECT_TRUE(Has(run.out, "GameData can't be read now")) << run.Summary();
-    EXPECT_FALSE(Has(run.out, "No GameData Found")) << "taken for an empty store";
-    EXPECT_FALSE(Has(run.out, "saved in the preferences store")) << run.Summary();
-    EXPECT_TRUE(Has(run.out, "GameData was not saved")) << "the quit's save fails loudly";
+    EXPECT_TRUE(Said(run, "preferences: cannot open")) << run.Summary();
+    EXPECT_TRUE(Said(run, "GameData can't be read now")) << run.Summary();
+    EXPECT_FALSE(Said(run, "No GameData Found")) << "taken for an empty store";
+    EXPECT_FALSE(Said(run, "saved in the preferences store")) << run.Summary();
+    EXPECT_TRUE(Said(run, "GameData was not saved")) << "the quit's save fails loudly";
     EXPECT_TRUE(Activated(run, kNotice));
     auto notice = Texts(run, std::string(kNotice) + "/Text");
     ASSERT_EQ(notice.size(), 1u);
@@ -107,7 +117,7 @@ TEST(LaunchTest, AStoreLockedAtLaunchIsNeverTakenForAnEmptyOne) {
     ASSERT_TRUE(next.Clean()) << next.Summary();
     EXPECT_FALSE(Activated(next, kNotice));
     EXPECT_EQ(Texts(next, kMenuCoins), std::vector<std::string>{"350"});
-    EXPECT_TRUE(Has(next.out, "GameData saved in the preferences store")) << next.Summary();
+    EXPECT_TRUE(Said(next, "GameData saved in the preferences store")) << next.Summary();
 }
 
 // A record written by an older build, without FirstTime, belongs to a returning player: the
@@ -166,8 +176,8 @@ TEST(LaunchTest, OneCopyOfTheGamePerDataFolder) {
         EXPECT_TRUE(watcher.Clean()) << watcher.Summary();
         EXPECT_EQ(Texts(watcher, kMenuCoins), std::vector<std::string>{"350"});
         EXPECT_TRUE(Activated(watcher, kNotice));
-        EXPECT_FALSE(Has(watcher.out, "saved in the preferences store")) << watcher.Summary();
-        EXPECT_TRUE(Has(watcher.out, "GameData was not saved")) << watcher.Summary();
+        EXPECT_FALSE(Said(watcher, "saved in the preferences store")) << watcher.Summary();
+        EXPECT_TRUE(Said(watcher, "GameData was not saved")) << watcher.Summary();
         for (const auto& e : watcher.events)
             EXPECT_NE(e.value("ev", ""), "prefs") << "the --no-save copy wrote " << e.dump();
     }

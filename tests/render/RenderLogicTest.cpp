@@ -12,6 +12,7 @@
 #include "engine/gl/UIRenderer.h"
 #include "engine/input/DesktopKeys.h"
 #include "engine/input/InputService.h"
+#include "engine/input/MenuFocus.h"
 #include "engine/input/PointerRouter.h"
 #include "engine/ui/UiFixture.h"
 #include "engine/view/KeyboardShortcut.h"
@@ -36,6 +37,14 @@ struct ControlsFixture : uitest::UiFixture {
         ReadField(b, list, Json::array({{{"target", "/Handlers"}, {"call", method}}}));
     }
     void Frame() { engine.Frame(1.0 / 60.0); }
+    // An on-screen stick in its own panel, bottom left: centre (200, 520) on screen.
+    SceneObject* MakeStickPanel(SceneObject* canvas) {
+        auto* panel = MakeRect(canvas, "Controls", {0, 0}, {0, 0}, {0, 0}, {1, 1});
+        auto* stickObj = MakeRect(panel, "Stick", {200, 200}, {240, 240}, {0, 0}, {0, 0});
+        stickObj->AddComponent<UIImage>();
+        stickObj->AddComponent<VirtualJoystick>();
+        return panel;
+    }
 };
 
 TEST(VirtualJoystickTest, MapsPointerOffsetsToAxes) {
@@ -146,6 +155,7 @@ TEST_F(ControlsFixture, PressesGoToButtonsFirstThenTheLookAreaThenMouseLook) {
 TEST_F(ControlsFixture, KeysMoveJumpAndUseTheVisibleShortcutButton) {
     auto* canvas = MakeCanvas("Canvas");
     UiProbe* probe = MakeProbe();
+    SceneObject* controls = MakeStickPanel(canvas);
     UIButton* pause = MakeButton(canvas, "Pause", {-500, 300});
     Bind(*pause, "onClick", "UiProbe.Play_btn");
     pause->gameObject()->AddComponent<KeyboardShortcut>()->key = "Escape";
@@ -171,6 +181,7 @@ TEST_F(ControlsFixture, KeysMoveJumpAndUseTheVisibleShortcutButton) {
     EXPECT_EQ(probe->calls, (std::vector<std::string>{"Play", "Down", "Up"}));
     EXPECT_FALSE(bw::Log::Contains("boom", true));
 
+    Frame();
     keys.KeyDown("W");
     keys.KeyDown("Left");
     EXPECT_EQ(input.GetAxis("Vertical"), 1.0f);
@@ -178,11 +189,95 @@ TEST_F(ControlsFixture, KeysMoveJumpAndUseTheVisibleShortcutButton) {
     keys.KeyDown("Space");
     Frame();
     EXPECT_TRUE(input.GetKeyDown("Space"));
-    keys.ReleaseAll();
-    Frame();
-    EXPECT_TRUE(input.GetKeyUp("Space"));
+
+    // The game hides the on-screen controls: at once, held keys let go and count no more,
+    // and a press meanwhile is ignored, as a finger on the stick would be.
+    controls->SetActive(false);
     EXPECT_EQ(input.GetAxis("Vertical"), 0.0f);
     EXPECT_EQ(input.GetAxis("Horizontal"), 0.0f);
+    Frame();
+    EXPECT_TRUE(input.GetKeyUp("Space"));
+    keys.KeyUp("Space");
+    keys.KeyDown("Space");
+    keys.KeyDown("D");
+    input.SetAxis("Vertical", 1.0f, InputService::kScript);
+    Frame();
+    EXPECT_FALSE(input.GetKey("Space"));
+    EXPECT_EQ(input.GetAxis("Horizontal"), 0.0f);
+    EXPECT_EQ(input.GetAxis("Vertical"), 0.0f);
+    // Shown again: keys still held from before stay let go; a fresh press walks.
+    controls->SetActive(true);
+    Frame();
+    keys.KeyDown("S");
+    EXPECT_EQ(input.GetAxis("Vertical"), -1.0f);
+    EXPECT_EQ(input.GetAxis("Horizontal"), 0.0f);
+
+    keys.ReleaseAll();
+    Frame();
+    EXPECT_EQ(input.GetAxis("Vertical"), 0.0f);
+    EXPECT_EQ(input.GetAxis("Horizontal"), 0.0f);
+}
+
+// Without a reachable stick the keys play the menus: focus among the top panel's uncovered
+// buttons in reading order, Enter's button first, arrows and Tab move it, Enter or Space taps.
+TEST_F(ControlsFixture, KeysMoveTheFocusOverTheTopPanelAndTapIt) {
+    auto* canvas = MakeCanvas("Canvas");
+    UiProbe* probe = MakeProbe();
+    auto* menu = MakeRect(canvas, "Menu", {0, 0}, {0, 0}, {0, 0}, {1, 1});
+    UIButton* play = MakeButton(menu, "Play", {0, 100});
+    Bind(*play, "onClick", "UiProbe.Play_btn");
+    UIButton* left = MakeButton(menu, "Left", {-300, -100});
+    Bind(*left, "onClick", "UiProbe.Down");
+    UIButton* right = MakeButton(menu, "Right", {300, -100});
+    Bind(*right, "onClick", "UiProbe.Up");
+    UIButton* exit = MakeButton(menu, "Exit", {500, 300});
+    Bind(*exit, "onClick", "UiProbe.Boom");
+    exit->gameObject()->AddComponent<KeyboardShortcut>()->key = "Escape";
+    SceneObject* stickPanel = MakeStickPanel(canvas);
+    stickPanel->SetActive(false);
+
+    auto& focus = engine.Service<MenuFocus>();
+    EXPECT_TRUE(focus.Active());
+    EXPECT_EQ(focus.Buttons(), (std::vector<UIButton*>{exit, play, left, right}));
+    EXPECT_EQ(focus.Focused(), play) << "Escape's button is not a fresh focus";
+    EXPECT_EQ(focus.Shown(), nullptr) << "no ring before a key is used";
+
+    DesktopKeys keys;
+    keys.KeyDown("Down");
+    EXPECT_EQ(focus.Shown(), left);
+    keys.KeyUp("Down");
+    keys.KeyDown("Right");
+    EXPECT_EQ(focus.Focused(), right);
+    keys.KeyDown("Enter");
+    keys.KeyDown("Tab");  // wraps to the first in reading order
+    EXPECT_EQ(focus.Focused(), exit);
+    keys.KeyDown("Shift");
+    keys.KeyUp("Tab");
+    keys.KeyDown("Tab");
+    EXPECT_EQ(focus.Focused(), right);
+    keys.ReleaseAll();
+    EXPECT_EQ(input.GetAxis("Horizontal"), 0.0f) << "arrows that moved the focus walk nowhere";
+
+    // A panel over the menu takes the focus; a button under it is out of reach.
+    auto* dialog = MakeRect(canvas, "Dialog", {0, 0}, {600, 400});
+    dialog->AddComponent<UIImage>();
+    UIButton* ok = MakeButton(dialog, "Ok", {0, -100});
+    Bind(*ok, "onClick", "UiProbe.Play_btn");
+    ok->gameObject()->AddComponent<KeyboardShortcut>()->key = "Enter";
+    EXPECT_EQ(focus.Buttons(), (std::vector<UIButton*>{ok}));
+    keys.KeyDown("Space");
+    keys.KeyUp("Space");
+    EXPECT_EQ(probe->calls, (std::vector<std::string>{"Up", "Play"}));
+
+    // The stick shown and reachable: the keys play the game again, with no ring.
+    dialog->SetActive(false);
+    stickPanel->SetActive(true);
+    EXPECT_FALSE(focus.Active());
+    EXPECT_EQ(focus.Shown(), nullptr);
+    Frame();
+    keys.KeyDown("Right");
+    EXPECT_EQ(input.GetAxis("Horizontal"), 1.0f);
+    EXPECT_FALSE(bw::Log::Contains("boom", true));
 }
 
 TEST_F(ControlsFixture, TheJumpButtonHoldsItsKeyWhilePressed) {

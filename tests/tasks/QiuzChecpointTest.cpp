@@ -133,8 +133,9 @@ TEST_F(QiuzChecpointTest, TheRightAnswerSitsTheStudentDownAndOkMovesOn) {
     EXPECT_TRUE(Shown("/Level0/Tasks/NextMark1"));
 }
 
-// Only question 5 counts, at the right answer; tapping it again repeats everything.
-TEST_F(QiuzChecpointTest, QuestionFiveCountsOnEveryTapOfItsRightAnswer) {
+// Only question 5 counts, at the right answer, and only once: tapping it again repeats the
+// rest.
+TEST_F(QiuzChecpointTest, QuestionFiveCountsAtItsFirstRightAnswer) {
     Setup(5, 1);
     Enter(Obj("/Level0/Tasks/Quiz0"));
     Step(1.1);
@@ -142,12 +143,12 @@ TEST_F(QiuzChecpointTest, QuestionFiveCountsOnEveryTapOfItsRightAnswer) {
     EXPECT_TRUE(bw::Log::Contains("checkpoint 1"));
     Step(1.1);
     EXPECT_TRUE(Button("Answer1").Click());
-    EXPECT_TRUE(bw::Log::Contains("checkpoint 2"));
+    EXPECT_FALSE(bw::Log::Contains("checkpoint 2"));
     Step(1.1);
     EXPECT_NEAR(ChairZ(0), 2.3f, 1e-4f);
     EXPECT_TRUE(Button("Ok").Click());
     EXPECT_FALSE(Shown("/Canvas/QuizPanel"));
-    EXPECT_FALSE(bw::Log::Contains("checkpoint 3"));
+    EXPECT_FALSE(bw::Log::Contains("checkpoint 2"));
 }
 
 }  // namespace

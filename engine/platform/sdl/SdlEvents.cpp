@@ -50,6 +50,7 @@ void SdlEvents::SetBackground(bool background) {
     if (background) {
         router_.CancelAll();
         keys_.ReleaseAll();
+        gamepad_.ReleaseAll();
     }
     if (listener_.background) listener_.background(background);
 }
@@ -60,6 +61,7 @@ bool SdlEvents::Poll() {
     if (modal && !modal_) {
         router_.CancelAll();
         keys_.ReleaseAll();
+        gamepad_.ReleaseAll();
     }
     modal_ = modal;
     SDL_Event e;
@@ -94,6 +96,9 @@ void SdlEvents::Key(const SDL_KeyboardEvent& k, bool down) {
 }
 
 bool SdlEvents::Handle(const SDL_Event& e) {
+    // While covered, the gamepad's B is the cover's close button and the game hears nothing.
+    if (modal_ && SdlGamepad::IsBackPress(e) && hooks_.dismiss) hooks_.dismiss();
+    if (!modal_ && gamepad_.Handle(e)) return true;
     switch (e.type) {
         case SDL_QUIT:
             return false;

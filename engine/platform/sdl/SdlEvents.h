@@ -9,15 +9,17 @@
 #include "engine/input/DesktopKeys.h"
 #include "engine/input/PointerRouter.h"
 #include "engine/platform/sdl/PlatformHooks.h"
+#include "engine/platform/sdl/SdlGamepad.h"
 
 namespace bw {
 
 class UIButton;
 class Window;
 
-// SDL's events turned into the game's input: keys by name to the desktop keys, the mouse and
-// every finger to the pointer router, and the window's own events (size, focus) to the
-// listener. Shared by every platform that gets its events from SDL.
+// SDL's events turned into the game's input: keys by name to the desktop keys, game
+// controllers to the gamepad, the mouse and every finger to the pointer router, and the
+// window's own events (size, focus) to the listener. Shared by every platform that gets its
+// events from SDL.
 class SdlEvents {
 public:
     struct Listener {
@@ -32,7 +34,10 @@ public:
     // Handles every pending event. False once the window was closed.
     bool Poll();
     // Once a frame, after Poll and before the frame runs.
-    void BeginFrame() { router_.BeginFrame(); }
+    void BeginFrame() {
+        router_.BeginFrame();
+        gamepad_.BeginFrame();
+    }
     // Drops every queued event (nothing typed before the window existed belongs to it).
     static void Flush();
 
@@ -55,6 +60,7 @@ private:
     Listener listener_;
     PointerRouter router_;
     DesktopKeys keys_;
+    SdlGamepad gamepad_;
     bool background_ = false;
     bool modal_ = false;
     bool mouseInside_ = false;

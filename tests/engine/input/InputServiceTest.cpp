@@ -114,3 +114,41 @@ TEST_F(InputTest, UnknownNamesReadAsNothingWithOneErrorLineEach) {
     EXPECT_EQ(Log::Count("Input: unknown key 'Enter'", true), 1);
     EXPECT_EQ(Input::GetAxis("horizontal"), 0.0f) << "names are exact";
 }
+
+// Movement shut: the on-screen controls' own sources go on; every other source's movement and
+// keys are let go at once and ignored until it opens; opening brings nothing back.
+TEST_F(InputTest, ShutMovementLetsGoOfEverySourceButTheOnScreenControls) {
+    input.SetAxis("Vertical", 0.5f, InputService::kJoystick);
+    input.SetAxis("Vertical", 1.0f, "keyboard");
+    input.SetAxis("Horizontal", -1.0f, InputService::kScript);
+    input.SetAxis("Mouse X", 0.3f, "mouse");
+    input.PressKey("Space", "keyboard");
+    Frame();
+    ASSERT_TRUE(Space().held);
+
+    unsigned shuts = input.movementShuts();
+    input.SetMovementLive(false);
+    EXPECT_EQ(input.movementShuts(), shuts + 1);
+    EXPECT_EQ(input.GetAxis("Vertical"), 0.5f) << "the stick's own value stays";
+    EXPECT_EQ(input.GetAxis("Horizontal"), 0.0f);
+    EXPECT_EQ(input.GetAxis("Mouse X"), 0.3f) << "looking is not movement";
+    Frame();
+    EXPECT_EQ(Space(), (KeyState{false, false, true}));
+
+    input.SetAxis("Horizontal", 1.0f, "gamepad");
+    input.PressKey("Space", "gamepad");
+    Frame();
+    EXPECT_EQ(input.GetAxis("Horizontal"), 0.0f);
+    EXPECT_FALSE(Space().held);
+    input.PressKey("Space", InputService::kVirtualKey);
+    Frame();
+    EXPECT_TRUE(Space().down) << "the on-screen jump button still works";
+    input.ReleaseKey("Space", InputService::kVirtualKey);
+
+    input.SetMovementLive(true);
+    Frame();
+    EXPECT_EQ(input.GetAxis("Horizontal"), 0.0f);
+    EXPECT_EQ(input.GetAxis("Vertical"), 0.5f);
+    input.SetAxis("Horizontal", 1.0f, "gamepad");
+    EXPECT_EQ(input.GetAxis("Horizontal"), 1.0f);
+}

@@ -283,21 +283,23 @@ TEST_F(HttpTest, TheCallbackMayDestroyTheClientAndStartOthers) {
     auto client = std::make_unique<HttpClient>(executor_);
     std::vector<std::string> bodies;
     HttpClient* raw = client.get();
+    // The last of the three results releases the client from inside its own callback (which
+    // one is last depends on the machine's pace).
+    auto arrived = [&](std::string body) {
+        bodies.push_back(std::move(body));
+        if (bodies.size() == 3) client.reset();
+    };
     raw->Get(server_.Url("/ok"), [&](const HttpResult& r) {
-        bodies.push_back(r.body);
-        raw->Get(server_.Url("/missing"), [&](const HttpResult& again) {
-            bodies.push_back(again.body);
-            client.reset();  // released from inside its own callback
-        });
+        arrived(r.body);
+        raw->Get(server_.Url("/missing"), [&](const HttpResult& again) { arrived(again.body); });
     });
     // Two fetches at once on one client.
-    raw->Get(server_.Url("/exact"),
-             [&](const HttpResult& r) { bodies.push_back(r.ok() ? "exact" : ""); });
+    raw->Get(server_.Url("/exact"), [&](const HttpResult& r) { arrived(r.ok() ? "exact" : ""); });
     ASSERT_TRUE(Pump([&] { return client == nullptr; }));
     ASSERT_EQ(bodies.size(), 3u);
     EXPECT_EQ(std::count(bodies.begin(), bodies.end(), "hello"), 1);
     EXPECT_EQ(std::count(bodies.begin(), bodies.end(), "exact"), 1);
-    EXPECT_EQ(bodies.back(), "nope");
+    EXPECT_EQ(std::count(bodies.begin(), bodies.end(), "nope"), 1);
 }
 
 }  // namespace

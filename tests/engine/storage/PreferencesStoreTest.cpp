@@ -442,6 +442,21 @@ PreferencesStore::Options Options(bool readOnly, int busyTimeoutMs) {
     return o;
 }
 
+// A disk too full to set a new store up at launch: the store says why, and no save passes for
+// one.
+TEST_F(StoreTest, ADiskTooFullAtLaunchRefusesEverySave) {
+    const std::string path = (dir_ / "prefs.db").string();
+    auto lift = FillTheDisk(path);
+    PreferencesStore store;
+    EXPECT_FALSE(store.Open(path));
+    lift();
+    EXPECT_EQ(store.State(), StoreState::Unreadable);
+    EXPECT_FALSE(store.Problem().empty());
+    EXPECT_FALSE(store.Set("GameData", kGameData));
+    EXPECT_EQ(ErrorLinesNaming(path), 2);
+    EXPECT_TRUE(!fs::exists(path) || fs::file_size(path) == 0) << "nothing was written";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Store, StoreWriteFailureTest,
     ::testing::Values(WriteFailure{"LockedByAnotherProcess", Options(false, 50),

@@ -7,6 +7,7 @@
 #include "game/Level11.h"
 #include "game/Level4.h"
 #include "game/Level6.h"
+#include "game/LevelInt.h"
 #include "game/UIManager.h"
 #include "game/gameplay/GameplayFixture.h"
 
@@ -98,38 +99,65 @@ TEST_F(GameplayHandlerTest, TheOpeningTrailShowsAFootprintEveryHalfSecondOnce) {
     EXPECT_EQ(ErrorLines(), 0);
 }
 
-// Which checkpoint counts end each level (the level-complete panel follows 1 s later).
+// Which checkpoint counts end each level (the level-complete panel follows 1 s later): each
+// script is handed one count in a fresh play.
 TEST_F(GameplayHandlerTest, EachLevelScriptEndsItsLevelAtItsOwnCount) {
     struct Case {
         const char* script;
-        std::vector<int> ends;  // counts, of 1 to 4, that end the level
+        std::vector<int> ends;  // counts, of 1 to 4 and 7, that end the level
     } cases[] = {
-        {"Level1", {1}}, {"Level2", {3}},  {"Level3", {1}},           {"Level4", {1}},
-        {"Level5", {1}}, {"Level6", {2}},  {"Level7", {2}},           {"Level8", {2}},
-        {"Level9", {1}}, {"Level10", {1}}, {"Level11", {1, 2, 3, 4}}, {"Level12", {}},
+        {"Level1", {1}},
+        {"Level2", {3}},
+        {"Level3", {1}},
+        {"Level4", {1}},
+        {"Level5", {1}},
+        {"Level6", {2}},
+        {"Level7", {2}},
+        {"Level8", {2}},
+        {"Level9", {1}},
+        {"Level10", {1}},
+        {"Level11", {1, 2, 3, 4, 7}},
+        {"Level12", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
-        levels = {LevelSetup{.script = c.script}};
-        WireScript(c.script);
-        Play(0);
         std::vector<int> ends;
-        for (int n = 1; n <= 4; ++n) {
-            size_t before = Events("text", "object", "LevelScore").size();
-            gh->Checkpoints();
-            EXPECT_EQ(gh->checkpointCount(), n);
-            if (Events("text", "object", "LevelScore").size() > before) ends.push_back(n);
+        for (int n : {1, 2, 3, 4, 7}) {
+            levels = {LevelSetup{.script = c.script}};
+            WireScript(c.script);
+            Play(0);
+            bw::Deref(Obj("/Level0")->GetComponent<LevelInt>()).CheckPoint(n);
+            if (ui->LevelEnded()) ends.push_back(n);
+            Step(1.1);
+            EXPECT_EQ(Shown("/Canvas/CompletePanel"), ui->LevelEnded());
         }
         EXPECT_EQ(ends, c.ends);
-        Step(1.1);
-        EXPECT_EQ(Shown("/Canvas/CompletePanel"), !c.ends.empty());
         bw::Trace::ClearCaptured();
     }
-    // The script of the last-checkpoint-wins level ends it whatever number it is handed.
-    levels = {LevelSetup{.script = "Level11"}};
+    EXPECT_EQ(ErrorLines(), 0);
+}
+
+// A play ends once: after the level end starts no checkpoint counts or ends it again, and a
+// place (the same finish point, the same task) counts once however often it reports.
+TEST_F(GameplayHandlerTest, APlayEndsOnceAndEachPlaceCountsOnce) {
+    levels = {LevelSetup{.script = "Level7", .reward = 150}};
     Play(0);
-    Obj("/Level0")->GetComponent<Level11>()->CheckPoint(7);
-    EXPECT_EQ(ui->LevelScore->text(), "100");
+    bw::Scene& scene = *engine.activeScene();
+    bw::SceneObject* notes = Hidden(scene, "Notes", Obj("/Level0"));
+    bw::SceneObject* fridge = Hidden(scene, "Fridge", Obj("/Level0"));
+    gh->CheckpointFrom(*notes);
+    gh->CheckpointFrom(*notes);
+    EXPECT_EQ(gh->checkpointCount(), 1);
+    EXPECT_FALSE(ui->LevelEnded());
+    gh->CheckpointFrom(*fridge);
+    EXPECT_EQ(gh->checkpointCount(), 2);
+    EXPECT_TRUE(ui->LevelEnded());
+    gh->Checkpoints();
+    gh->CheckpointFrom(*Hidden(scene, "Other", Obj("/Level0")));
+    EXPECT_EQ(gh->checkpointCount(), 2);
+    Step(1.1);
+    EXPECT_TRUE(Shown("/Canvas/CompletePanel"));
+    EXPECT_EQ(Events("text", "object", "LevelScore").size(), 1u);
     EXPECT_EQ(ErrorLines(), 0);
 }
 

@@ -48,8 +48,8 @@ TEST_F(UIManagerTest, StartLoopsTheBackground) {
 }
 
 // The level end: reward shown at once, the finish sound, then one second later the panel,
-// the new total, the save and the report. Each call pays again; progress rises only once.
-TEST_F(UIManagerTest, TheLevelEndPaysTheRewardOncePerCall) {
+// the new total, the save and the report. Only the first call of a play ends the level.
+TEST_F(UIManagerTest, TheLevelEndPaysTheRewardOncePerPlay) {
     levels = {LevelSetup{.reward = 120}};
     data->TotalCoins = 250;
     Play(0);
@@ -73,12 +73,22 @@ TEST_F(UIManagerTest, TheLevelEndPaysTheRewardOncePerCall) {
     EXPECT_EQ(data->LevelsCompleted, 1);
     EXPECT_NE(bw::PlayerPrefs::GetString("GameData").find("\"TotalCoins\":370"), std::string::npos);
 
+    // Later calls of the same play, and checkpoints, pay, save and show nothing.
+    bw::Trace::ClearCaptured();
+    ui->OnLevelComplete();
+    gh->Checkpoints();
+    Step(1.5);
+    EXPECT_TRUE(LevelEndSteps(engine.time() - 1.5).empty());
+    EXPECT_EQ(gh->checkpointCount(), 0);
+    EXPECT_EQ(data->TotalCoins, 370);
+    EXPECT_EQ(ui->TotleScore->text(), "370");
+
+    // A new play (restart) pays again; a level completed before does not raise the progress.
+    Play(0);
     ui->OnLevelComplete();
     Step(1.5);
     EXPECT_EQ(data->TotalCoins, 490);
     EXPECT_EQ(data->LevelsCompleted, 1);
-    EXPECT_EQ(ui->LevelScore->text(), "120");
-    EXPECT_EQ(ui->TotleScore->text(), "490");
     EXPECT_EQ(ErrorLines(), 0);
 }
 
@@ -279,7 +289,8 @@ TEST_F(UIManagerTest, TheKeypadHintsChecksAndAcceptsTheCode) {
     EXPECT_EQ(ui->ATMCode->text(), "CORRECT");
     Step(5.1);
     EXPECT_FALSE(Shown("/Canvas/ATMPassword"));
-    EXPECT_TRUE(bw::Log::Contains("checkpoint 2"));
+    // The cash machine counts once a play.
+    EXPECT_FALSE(bw::Log::Contains("checkpoint 2"));
     EXPECT_EQ(ErrorLines(), 0);
 }
 
