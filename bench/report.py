@@ -88,6 +88,11 @@ def main():
     if "launch_median" in extra:
         rows.append(("a headless launch of the executable, exec to exit", extra["launch_median"],
                      0.05, "ms"))
+    if "window_frame_two_cores" in extra:
+        # Without shadows in the frame the figure is not the one asked for.
+        shadowed = extra.get("window_frame_two_cores_casters", 0) > 0
+        rows.append(("a gameplay frame with shadows in the window, 2 cores (taskset -c 0,1)",
+                     extra["window_frame_two_cores"] if shadowed else None, 0.0167, "ms"))
     info = []
     sync = medians.get("BM_DiskSync/real_time", {}).get("real_time")
     if sync is not None:
