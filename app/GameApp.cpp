@@ -1,6 +1,8 @@
 #include "app/GameApp.h"
 
+#include "app/AdViews.h"
 #include "app/Autoplay.h"
+#include "app/PlayMetrics.h"
 #include "app/WalkTo.h"
 #include "app/WindowRunner.h"
 
@@ -104,6 +106,7 @@ bool GameApp::Prepare(std::string& error) {
                                                       : primaryads::AppState::Foreground);
     });
     if (scenario_) AddFrameDriver([this] { scenario_->Tick(); });
+    if (scenario_) metrics_ = std::make_unique<PlayMetrics>(*engine_);
     // Drivers first, then the input service's own frame start, so a key pressed by a driver
     // counts in the same frame. Drivers may be added later (start steps), hence the index.
     engine_->AddHook(bw::Phase::Input, [this] {
@@ -112,6 +115,7 @@ bool GameApp::Prepare(std::string& error) {
     });
     engine_->Service<bw::InputService>();
     engine_->Service<bw::UIService>();
+    AdViews::Install(*engine_);
     ScenarioPlayer::SetWalkToHandler(&WalkTo::ScenarioStep);
     if (options_.autoplay) Autoplay::Install(*this);
     return true;
@@ -152,6 +156,7 @@ int GameApp::Run() {
     } else if (WindowRunner::Run(*this, [] { return g_signalled.load(); }) != 0) {
         return 1;  // no window or no GL; the reason is printed
     }
+    if (metrics_) metrics_->Log();
     engine_->RunQuitCallbacks();
     // A trace that lost lines would pass for a whole run: the run fails instead.
     if (!options_.traceFile.empty() && !bw::Trace::Close()) {

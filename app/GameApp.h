@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "app/PlayMetrics.h"
 #include "app/ScenarioPlayer.h"
 #include "engine/storage/DataDirLock.h"
 
@@ -49,6 +50,8 @@ private:
     std::unique_ptr<bw::Engine> engine_;
     std::vector<std::function<void()>> drivers_;
     std::unique_ptr<ScenarioPlayer> scenario_;
+    // What a scripted run looked like to a player (camera, ads over controls), logged at the end.
+    std::unique_ptr<PlayMetrics> metrics_;
     int exitStatus_ = 0;
     int pauseListener_ = 0;
 };

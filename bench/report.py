@@ -88,6 +88,11 @@ def main():
     if "launch_median" in extra:
         rows.append(("a headless launch of the executable, exec to exit", extra["launch_median"],
                      0.05, "ms"))
+    if "window_frame_two_cores" in extra:
+        # Without shadows in the frame the figure is not the one asked for.
+        shadowed = extra.get("window_frame_two_cores_casters", 0) > 0
+        rows.append(("a gameplay frame with shadows in the window, 2 cores (taskset -c 0,1)",
+                     extra["window_frame_two_cores"] if shadowed else None, 0.0167, "ms"))
     if "web_wasm_gzip" in extra:
         rows.append(("browser build: bellwood.wasm + bellwood.data, gzip",
                      extra["web_wasm_gzip"] + extra["web_data_gzip"], 5e6, "MB"))

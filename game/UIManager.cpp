@@ -126,6 +126,7 @@ bw::Routine UIManager::LevelEnd(int reward) {
     GameData& data = bw::Deref(gm.GData.get());
     data.AddCoins(reward);
     TotleScore->SetText(std::to_string(data.TotalCoins));
+    SoundManager::Play(SoundManager::Cue::Coin);
     gm.LevelComplete();
     gm.LevelCompletePanelAds();
     gm.LevelCompleteAd();
@@ -162,6 +163,7 @@ void UIManager::Quiz(int index) {
 
 void UIManager::ButtonredWrong(int iindex) {
     SoundManager::Click();
+    SoundManager::Play(SoundManager::Cue::Wrong);
     if (auto* button = DesignerArray::At(ButtonRed, iindex, "UIManager.ButtonRed"))
         bw::Deref((*button)->GetComponent<bw::UIImage>()).SetColor({1.0f, 0.0f, 0.0f, 1.0f});
 }
@@ -195,9 +197,11 @@ void UIManager::submit() {
     bw::UIText& display = *ATMCode;
     if (display.text() == kATMCode) {
         display.SetText("CORRECT");
+        SoundManager::Play(SoundManager::Cue::Correct);
         Invoke("CheckLevelComplete", kATMSuccessDelay, [this] { CheckLevelComplete(); });
     } else {
         display.SetText("INVALID PASSWORD");
+        SoundManager::Play(SoundManager::Cue::Wrong);
     }
 }
 
@@ -205,6 +209,7 @@ void UIManager::FingerPrint() {
     SoundManager::Click();
     Fingerprnt->gameObject()->SetActive(true);
     ATMCode->SetText("CORRECT");
+    SoundManager::Play(SoundManager::Cue::Correct);
     Invoke("CheckLevelComplete", kATMSuccessDelay, [this] { CheckLevelComplete(); });
 }
 
