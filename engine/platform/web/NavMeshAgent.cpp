@@ -122,6 +122,9 @@ bool NavMeshAgent::SetDestination(const glm::vec3& target) {
 }
 
 void NavMeshAgent::ResetPath() {
+    // The page finds the corners afresh from the bridge every time; nothing is kept here.
+    cornersKnown_ = false;
+    cornerAt_ = 0;
     hasPath_ = false;
     arrived_ = false;
     velocity_ = glm::vec3(0.0f);
