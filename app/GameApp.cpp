@@ -165,3 +165,25 @@ int GameApp::Run() {
     }
     return exitStatus_;
 }
+
+#ifdef __EMSCRIPTEN__
+int GameApp::StartOnPage(std::function<void(int)> finished) {
+    if (int status = Start(); status >= 0) return status;
+    if (options_.headless) {
+        std::fprintf(stderr, "bellwood: a page has no headless mode\n");
+        return 2;
+    }
+    int opened = WindowRunner::Start(
+        *engine_, options_, {}, WindowRunner::Options{}, [this, finished = std::move(finished)] {
+            engine_->RunQuitCallbacks();
+            int status = exitStatus_;
+            // A trace that lost lines would pass for a whole run: the run fails instead.
+            if (!options_.traceFile.empty() && !bw::Trace::Close()) {
+                std::fprintf(stderr, "bellwood: %s\n", bw::Trace::WriteError().c_str());
+                if (status == 0) status = 1;
+            }
+            if (finished) finished(status);
+        });
+    return opened != 0 ? 1 : -1;
+}
+#endif

@@ -26,6 +26,11 @@ public:
     // Run's first half: sets everything up and loads the boot scene, ready for its first frame.
     // Returns -1 when ready, else the exit status Run would return.
     int Start();
+#ifdef __EMSCRIPTEN__
+    // On a page: starts and hands the frames to the browser. Returns -1 while it runs (then
+    // `finished` gets the exit status after the last frame), else the exit status at once.
+    int StartOnPage(std::function<void(int)> finished);
+#endif
 
     // Work run once per frame from the input phase (scenario player, autoplay).
     void AddFrameDriver(std::function<void()> driver);

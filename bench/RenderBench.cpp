@@ -105,6 +105,8 @@ static void BM_WindowGameplayFrame(benchmark::State& state) {
         state.counters["frame_s"] = Median(frame);
         state.counters["own_cpu_s"] = Median(own);
         state.counters["draw_calls"] = static_cast<double>(renderer->drawCalls());
+        // Solids in the sun's shadow map: the frame measured is one with shadows.
+        state.counters["shadow_casters"] = static_cast<double>(renderer->scene().shadowCasters());
     }
     renderer.reset();
 }

@@ -57,6 +57,16 @@ void UIManager::Pause_btn() {
     gm.PausePanelAds(true);
 }
 
+void UIManager::OnApplicationPause(bool paused) {
+    if (!paused || !PausePanel || PausePanel->activeSelf()) return;
+    // Only while the player is at the controls: not over a task, a cut scene or a level's end.
+    if (!ControllerPanel || !ControllerPanel->activeInHierarchy()) return;
+    if (CompletePanel && CompletePanel->activeSelf()) return;
+    bw::Log::Info("Pause Panel (sent to the background)");
+    PausePanel->SetActive(true);
+    if (GameManager::instance) GameManager::instance->PausePanelAds(true);
+}
+
 void UIManager::Resume_btn() {
     SoundManager::Click();
     bw::Time::setTimeScale(1.0f);

@@ -67,7 +67,8 @@ def prefab(name, prefab_name, pos=None, rot=None, **extra):
     return o
 
 
-def mesh(size, color="#ffffff", shape=None, center=None, texture=None, tiling=None, unlit=False):
+def mesh(size, color="#ffffff", shape=None, center=None, texture=None, tiling=None, unlit=False,
+         shadows=True):
     m = {"type": "MeshRenderer"}
     if shape:
         m["shape"] = shape
@@ -81,7 +82,27 @@ def mesh(size, color="#ffffff", shape=None, center=None, texture=None, tiling=No
         m["tiling"] = r3(tiling)[:2]
     if unlit:
         m["unlit"] = True
+    if not shadows:
+        m["castShadows"] = False
     return m
+
+
+def model(path, center=None):
+    """A shaped prop from assets/models (made by tools/gen_models.py), at its own size."""
+    m = {"type": "MeshRenderer", "model": "model:" + path}
+    if center is not None:
+        m["center"] = r3(center)
+    return m
+
+
+def look(path, yaw=0, pos=None, rot=None):
+    """A child that shows a model, turned by `yaw` (or `rot`) inside its parent."""
+    return obj("Look", pos=pos, rot=rot if rot is not None else (0, yaw, 0), comps=[model(path)])
+
+
+def shaped(name, center, size, path, yaw=0, layer=WALL):
+    """A static prop: a box collider of `size` round `center`, looking like the model."""
+    return obj(name, pos=center, layer=layer, comps=[boxcol(size)], children=[look(path, yaw)])
 
 
 def boxcol(size, center=None, trigger=False):
@@ -100,16 +121,17 @@ def solid(name, center, size, color, layer=WALL, texture=None, tiling=None, shap
 
 
 def deco(name, center, size, color, shape=None, texture=None, tiling=None, unlit=False, rot=None):
-    """Looks only: no collider."""
+    """Looks only: no collider. Flat pieces on the floor throw no shadow."""
     return obj(name, pos=center, rot=rot,
-               comps=[mesh(size, color, shape=shape, texture=texture, tiling=tiling, unlit=unlit)])
+               comps=[mesh(size, color, shape=shape, texture=texture, tiling=tiling, unlit=unlit,
+                           shadows=shape != "plane")])
 
 
 def floor(name, x0, x1, z0, z1, texture, tile=2.0, y=0.01):
     w, d = x1 - x0, z1 - z0
     return obj(name, pos=((x0 + x1) / 2, y, (z0 + z1) / 2),
                comps=[mesh((w, 1, d), "#ffffff", shape="plane", texture=texture,
-                           tiling=(w / tile, d / tile))])
+                           tiling=(w / tile, d / tile), shadows=False)])
 
 
 def segments(a, b, gaps):
@@ -319,11 +341,13 @@ def world():
     w.append(obj("Light", rot=(50, -30, 0), comps=[{"type": "DirectionalLight"}]))
     w.append(obj("Look", comps=[{"type": "RenderSettings", "fogColor": SKY, "fogStart": 60,
                                  "fogEnd": 140}]))
-    w.append(solid("Ground", (0, -0.5, 5), (160, 1, 120), "#ffffff", layer=GROUND,
-                   texture="world/grass.png", tiling=(40, 30)))
+    w.append(obj("Ground", pos=(0, -0.5, 5), layer=GROUND, comps=[
+        boxcol((160, 1, 120)), mesh((160, 1, 120), "#ffffff", texture="world/grass.png",
+                                    tiling=(40, 30), shadows=False)]))
     # Road, pavements, car park, paths.
     w.append(obj("Road", pos=(0, 0.01, -11), rot=(0, 90, 0), comps=[
-        mesh((6, 1, 150), "#ffffff", shape="plane", texture="world/road.png", tiling=(1, 25))]))
+        mesh((6, 1, 150), "#ffffff", shape="plane", texture="world/road.png", tiling=(1, 25),
+             shadows=False)]))
     w.append(floor("PavementNorth", -75, 75, -8, -6, "world/sidewalk.png", tile=2))
     w.append(floor("PavementSouth", -75, 75, -16, -14, "world/sidewalk.png", tile=2))
     w.append(floor("CarPark", -46, -30, -24, -16, "world/asphalt.png", tile=4))
@@ -340,8 +364,7 @@ def world():
             continue
         w.append(obj(f"Tree{i}", pos=(x, 0, -3.5), layer=WALL, comps=[
             boxcol((0.5, 2.4, 0.5), center=(0, 1.2, 0))], children=[
-            deco("Trunk", (0, 1.1, 0), (0.35, 2.2, 0.35), "#7a5230", shape="cylinder"),
-            deco("Crown", (0, 3.0, 0), (2.4, 2.4, 2.4), "#3f8f3a", shape="sphere")]))
+            look("tree_pine.glb" if i % 3 == 2 else "tree.glb", yaw=i * 47)]))
     for i, x in enumerate(range(-62, 70, 16)):
         w.append(obj(f"Lamp{i}", pos=(x, 0, -16.6), children=[
             deco("Pole", (0, 2, 0), (0.12, 4, 0.12), "#4a4a4a", shape="cylinder"),
@@ -365,13 +388,13 @@ def house():
     # Bedroom (south).
     h.append(solid("Bed", (-59.6, 0.3, -38.0), (2.0, 0.6, 2.6), "#8e6bbf"))
     h.append(deco("Pillow", (-59.6, 0.68, -38.9), (1.6, 0.16, 0.5), "#ffffff"))
-    h.append(solid("DressCupboard", (-61.45, 1.0, -34.8), (0.8, 2.0, 1.8), "#a0522d"))
-    h.append(deco("DressCupboardDoors", (-61.03, 1.0, -34.8), (0.04, 1.8, 1.7), "#c07040"))
+    h.append(shaped("DressCupboard", (-61.45, 1.0, -34.8), (0.8, 2.0, 1.8), "wardrobe.glb",
+                    yaw=-90))
     h.append(solid("BedroomDesk", (-46.0, 0.38, -39.4), (1.6, 0.76, 0.7), "#c89a5e"))
     h.append(deco("Rug", (-53.5, 0.02, -36.8), (3, 1, 2), "#d35f5f", shape="plane"))
     # Living room and kitchen (north).
     h.append(solid("KitchenCounter", (-61.45, 0.45, -30.0), (0.8, 0.9, 3.0), "#dcdcdc"))
-    h.append(solid("HouseFridge", (-61.35, 0.9, -27.2), (0.8, 1.8, 0.8), "#f4f7fb"))
+    h.append(shaped("HouseFridge", (-61.35, 0.9, -27.2), (0.8, 1.8, 0.8), "fridge.glb", yaw=-90))
     h.append(solid("Sofa", (-47.6, 0.4, -31.2), (2.4, 0.8, 0.9), "#3d6e8f"))
     h.append(solid("HallTable", (-45.0, 0.4, -27.0), (1.2, 0.8, 0.6), "#8b5a2b"))
     h.append(solid("DiningTable", (-57.5, 0.38, -29.5), (1.6, 0.76, 1.0), "#c89a5e"))
@@ -419,8 +442,7 @@ def school():
     s.append(prefab("ClassroomBDoor", "WorldDoor", pos=(50, 0, 18)))
     s.append(prefab("HallDoor", "WorldDoorOutside", pos=(30, 0, 36)))
     # Cash machine on the front wall.
-    s.append(solid("CashMachine", (44, 0.95, 3.55), (1.1, 1.9, 0.6), "#24466e"))
-    s.append(deco("CashMachineScreen", (44, 1.35, 3.24), (0.6, 0.4, 0.02), "#7fd3ff", unlit=True))
+    s.append(shaped("CashMachine", (44, 0.95, 3.55), (1.1, 1.9, 0.6), "atm.glb"))
     # Foyer: reception desk, bench, plants.
     s.append(solid("ReceptionDesk", (35.2, 0.55, 9.6), (3.0, 1.1, 0.8), "#8b5a2b"))
     s.append(solid("FoyerBench", (24.7, 0.25, 8.0), (0.8, 0.5, 2.6), "#6f5a44"))
@@ -432,12 +454,12 @@ def school():
     s.append(solid("OfficeCabinet", (40, 0.9, 13.5), (1.6, 1.8, 0.6), "#9e9e9e"))
     # Staff room.
     # The fridge door swings to a heading of -90 (west), out of the fridge's front.
-    s.append(solid("StaffFridge", (25.45, 0.9, 20.0), (0.8, 1.8, 0.8), "#f4f7fb"))
+    s.append(shaped("StaffFridge", (25.45, 0.9, 20.0), (0.8, 1.8, 0.8), "fridge_body.glb", yaw=90))
     s.append(obj("StaffFridgeDoor", pos=(25.03, 0, 19.6), children=[
-        deco("Panel", (0, 0.9, 0.4), (0.04, 1.7, 0.78), "#dfe6ee")]))
+        obj("Panel", comps=[model("fridge_door.glb")])]))
     s.append(solid("StaffTable", (20, 0.4, 25), (2.4, 0.8, 1.2), "#c89a5e"))
     s.append(solid("Noticeboard", (17, 1.5, 31.8), (2.2, 1.2, 0.08), "#c49a6c"))
-    s.append(solid("Wardrobe", (25.45, 1.0, 29.6), (0.8, 2.0, 1.8), "#7b4a2c"))
+    s.append(shaped("Wardrobe", (25.45, 1.0, 29.6), (0.8, 2.0, 1.8), "wardrobe.glb", yaw=90))
     s.append(solid("StaffSofa", (15.0, 0.4, 27.5), (0.9, 0.8, 2.4), "#5d8a4f"))
     # Classroom A (faces north) and B (faces south).
     s.append(solid("BlackboardA", (34, 1.5, 31.8), (5, 1.4, 0.08), "#203b2c"))
@@ -461,9 +483,9 @@ def school():
     s.append(solid("Stage", (26, 0.25, 49.0), (10, 0.5, 1.8), "#8b5a2b"))
     for i in range(4):
         s.append(solid(f"WallBars{i}", (14.4, 1.3, 39 + i * 2.2), (0.3, 2.6, 1.6), "#c89a5e"))
-    s.append(solid("CanteenCounter", (50, 0.5, 49.0), (10, 1.0, 1.4), "#b0b7bf"))
+    s.append(shaped("CanteenCounter", (50, 0.5, 49.0), (10, 1.0, 1.4), "canteen_counter.glb"))
     for i, x in enumerate((46, 50, 54)):
-        s.append(deco(f"Tray{i}", (x, 1.05, 48.9), (0.8, 0.06, 0.5), "#e07b39"))
+        s.append(deco(f"Tray{i}", (x, 0.99, 48.75), (0.8, 0.04, 0.45), "#e07b39"))
     for i, (x, z) in enumerate(((43, 41.5), (50, 41.5), (43, 45.0))):
         s.append(solid(f"CanteenTable{i}", (x, 0.38, z), (3.0, 0.76, 1.2), "#e9e4d4"))
     s.append(solid("BurgerStall", (61.2, 0.6, 40.0), (1.2, 1.2, 3.0), "#c0392b"))
@@ -501,7 +523,8 @@ def player():
     for name, slots, mats, hair, skirt in TEACHERS:
         kids.append(obj(name, active=False, comps=[
             body(slots, mats, hair=hair, skirt=skirt, motions=TEACHER_MOTIONS)]))
-    kids.append(obj("Hand", pos=(0.3, 1.0, 0.32)))
+    # Where carried items go; they are drawn in the right hand of whichever look is shown.
+    kids.append(obj("Hand", pos=(0.3, 1.0, 0.32), comps=[{"type": "BoneAttachment"}]))
     # The reach: what it touches is approached. Kept off the floor so standing still touches
     # nothing new.
     kids.append(obj("Reach", pos=(0, 1.0, 0), comps=[
@@ -831,9 +854,13 @@ class Level:
                                children=[obj("Distance", comps=[
                                    rt((160, 40), (0, -62)), text("", 28, bold=True,
                                                                  color="#ffe27a")])]))
+        # The pin keeps off the car, or the teacher, on screen.
+        clear = {"type": "TargetPinClearance", "Icon": c, "Avoid": player}
+        if player == "/Player":
+            clear.update({"center": [0, 0.9, 0], "halfExtents": [0.35, 0.9, 0.35]})
         self.content.append(obj(marker_name, pos=pos, rot=(0, yaw, 0), comps=[
             {"type": "TargetDistance", "Player": player, "TargetObject": target,
-             "Icon": c, "Distance": c + "/Distance#UIText"}]))
+             "Icon": c, "Distance": c + "/Distance#UIText"}, clear]))
 
     def build(self):
         kids = [obj("Spawn", pos=self.spawn, rot=(0, self.spawn_yaw, 0))]
@@ -841,10 +868,11 @@ class Level:
         kids.append(obj("Trails", children=self.trails))
         kids += self.content
         if self.canvas:
+            # Under the gameplay canvas: the pin and the speech never cover a modal panel.
             kids.append(obj("Canvas", layer=5, comps=[
                 {"type": "Canvas", "referenceResolution": [1280, 720],
                  "matchWidthOrHeight": 0.5, "screenMatchMode": "Expand",
-                 "sortingOrder": 2}], children=self.canvas))
+                 "sortingOrder": -1}], children=self.canvas))
         comp = {"type": self.script}
         comp.update(self.script_fields)
         return obj(f"Level{self.index}", active=False, comps=[comp], children=kids)
@@ -868,6 +896,13 @@ PORTRAITS = {"Cook": "ui/portrait_cook.png", "Student": "ui/portrait_student.png
 def carried(name, pos, size, color, shape=None):
     """An item the teacher will carry; its look sits on its own origin."""
     return obj(name, pos=pos, comps=[mesh(size, color, shape=shape)])
+
+
+def carried_model(name, pos, path, yaw=0, rot=None):
+    """A shaped item the teacher will carry: its origin is where the hand holds it."""
+    if rot is None:
+        return obj(name, pos=pos, rot=(0, yaw, 0), comps=[model(path)])
+    return obj(name, pos=pos, rot=(0, yaw, 0), children=[look(path, rot=rot)])
 
 
 def highlight(size=1.0):
@@ -920,7 +955,7 @@ def levels():
     fin = lv.finish_point((-53, 0, -23.6), active=False)
     steps = lv.trail("ToDoor", [bag_pos, (-53.5, 0, -33.0), (-53, 0, -28.0), (-53, 0, -23.6)],
                      spacing=1.5)
-    lv.content.append(carried("SchoolBag", (-57.9, 0.2, -35.8), (0.45, 0.4, 0.22), "#2e7d32"))
+    lv.content.append(carried_model("SchoolBag", (-57.9, 0.43, -35.8), "school_bag.glb", yaw=20))
     lv.task("Bag", bag_pos, {"type": "Bag", "Bagsprite": "sprite:ui/icon_bag.png",
                              "checkpoints": [m, fin], "Footsteps": steps,
                              "BagObj": lv.path("SchoolBag"), "hand": HAND},
@@ -944,14 +979,17 @@ def levels():
     fin = lv.finish_point((-38, 0, -20), active=False)
     steps = lv.trail("ToCarPark", [keys_pos, (-52.5, 0, -27.8), (-53, 0, -24.5), (-46, 0, -21),
                                    (-38, 0, -20)], spacing=1.8)
-    lv.content.append(carried("CarKeys", (-45.0, 0.84, -27.0), (0.18, 0.06, 0.1), "#d4af37"))
+    lv.content.append(carried_model("CarKeys", (-45.0, 0.815, -27.0), "keys.glb", yaw=30,
+                                    rot=(90, 0, 0)))
     lv.task("Keys", keys_pos, {"type": "Keys", "Key": "sprite:ui/icon_keys.png",
                                "checkpoints": [m, fin], "Footsteps": steps,
                                "KeysObj": lv.path("CarKeys"), "hand": HAND},
             children=[highlight()])
     lv.content.append(obj("ParkedCar", pos=(-42.5, 0, -20), children=[
-        deco("Body", (0, 0.6, 0), (1.8, 0.7, 4.2), "#c0392b"),
-        deco("Cabin", (0, 1.2, -0.3), (1.6, 0.55, 2.2), "#a0c8e8")]))
+        obj("Body", pos=(0, 0.35, 0), comps=[model("car_body.glb")], children=[
+            obj(f"Wheel{k}", pos=(x, -0.01, z), comps=[model("wheel.glb")])
+            for k, (x, z) in enumerate(((-0.85, 1.35), (0.85, 1.35), (-0.85, -1.35),
+                                        (0.85, -1.35)))])]))
     L.append(lv)
 
     # 2 ---- the car: along the road past the stars to the school gate.
@@ -988,7 +1026,8 @@ def levels():
     fin = lv.finish_point((20, 0, 22), active=False)
     steps = lv.trail("ToStaffRoom", [badge_pos, (31, 0, 12.5), (26, 0, 16), (20, 0, 16.8),
                                      (20, 0, 22)], spacing=1.6)
-    lv.content.append(carried("StaffBadge", (35.5, 1.13, 9.6), (0.14, 0.2, 0.03), "#1f77d0"))
+    lv.content.append(carried_model("StaffBadge", (35.5, 1.106, 9.6), "badge.glb", yaw=10,
+                                    rot=(90, 0, 0)))
     lv.task("Badge", badge_pos, {"type": "Badge", "checkpoints": [m, fin], "Footsteps": steps,
                                  "Bange1": "sprite:ui/icon_badge.png",
                                  "BangeObject": lv.path("StaffBadge"), "hand": HAND})
@@ -1006,7 +1045,7 @@ def levels():
     notes_steps = lv.trail("ToWardrobe", [notes_pos, ward_pos], spacing=1.4)
     dress_steps = lv.trail("ToClassroom", [ward_pos, (22, 0, 22), (20.2, 0, 17.4), (27, 0, 17.3),
                                            (33.8, 0, 17.3), (34, 0, 20.6)], spacing=1.6)
-    lv.content.append(carried("Timetable", (17.2, 1.5, 31.7), (0.5, 0.36, 0.02), "#ffffff"))
+    lv.content.append(carried_model("Timetable", (17.2, 1.5, 31.74), "timetable.glb"))
     lv.task("Notes", notes_pos, {"type": "Notes", "Notess": "sprite:ui/icon_notes.png",
                                  "Notesdaata": lv.path("Timetable"), "checkpoints": nm,
                                  "Footsteps": notes_steps, "hand": HAND})
@@ -1024,8 +1063,8 @@ def levels():
     places = lv.path("ClassroomPlaces")
     steps = lv.trail("ToClassroom", [bag_pos, (31, 0, 12.5), (40, 0, 16.2), (49.9, 0, 16.6),
                                      (50, 0, 20.2)], spacing=1.7)
-    lv.content.append(carried("TeacherBag", (24.7, 0.62, 8.0), (0.45, 0.35, 0.2), "#7b3f00"))
-    lv.content.append(obj("DeskSpot", pos=(45.6, 0.95, 20.6)))
+    lv.content.append(carried_model("TeacherBag", (24.7, 0.93, 8.0), "teacher_bag.glb", yaw=90))
+    lv.content.append(obj("DeskSpot", pos=(45.6, 1.23, 20.6)))
     lv.task("Bag", bag_pos, {"type": "Bag", "Bagsprite": "sprite:ui/icon_bag.png",
                              "checkpoints": [m, places], "Footsteps": steps,
                              "BagObj": lv.path("TeacherBag"), "hand": HAND},
@@ -1050,7 +1089,7 @@ def levels():
     nm = lv.marker("NotesPlace", notes_pos)
     steps = lv.trail("ToFridge", [notes_pos, (22.5, 0, 25.8), (23.5, 0, 22.5), fridge_pos],
                      spacing=1.4)
-    lv.content.append(carried("LessonNotes", (20.3, 0.83, 25.0), (0.4, 0.02, 0.3), "#fff9e6"))
+    lv.content.append(carried_model("LessonNotes", (20.3, 0.812, 25.0), "notes.glb", yaw=80))
     lv.content.append(carried("Sandwich", (25.3, 1.0, 20.0), (0.25, 0.1, 0.18), "#e6c17a"))
     lv.task("Notes", notes_pos, {"type": "Notes", "Notess": "sprite:ui/icon_notes.png",
                                  "Notesdaata": lv.path("LessonNotes"), "checkpoints": nm,
@@ -1080,8 +1119,7 @@ def levels():
                                                     "everyone.", "Go on, get your burger."],
                      pause=2.5)
     lv.content.append(carried("LunchTray", (50, 1.1, 48.6), (0.6, 0.05, 0.4), "#e07b39"))
-    lv.content.append(carried("Burger", (60.7, 1.3, 40.0), (0.3, 0.18, 0.3), "#b5651d",
-                              shape="cylinder"))
+    lv.content.append(carried_model("Burger", (60.7, 1.29, 40.0), "burger.glb"))
     lv.task("Canteen", counter, {"type": "Canteen", "Dialouge": lunch,
                                  "Burger": "sprite:ui/icon_burger.png",
                                  "BurgerObj": lv.path("LunchTray"), "hand": HAND, "Finish": fin},
@@ -1194,7 +1232,7 @@ def levels():
     book_pos = (46.7, 0, 20.9)
     lv.opening = lv.trail("Opening", [lv.spawn, (48.5, 0, 20.6), book_pos], spacing=1.0,
                           start_gap=0.9, end_gap=0.7)
-    lv.content.append(carried("Storybook", (45.3, 0.85, 20.6), (0.3, 0.06, 0.22), "#8e44ad"))
+    lv.content.append(carried_model("Storybook", (45.3, 0.83, 20.6), "story_book.glb", yaw=-15))
     reading = cutscene("Reading", 6.0, [
         (0.0, (51, 2.6, 18.8), (18, -20, 0)),
         (6.0, (49.5, 2.2, 19.6), (14, -8, 0))],
@@ -1225,7 +1263,7 @@ def levels():
     steps = lv.trail("Home", [badge_pos, (28, 0, -11.5), (-10, 0, -11.5), (-50, 0, -11.5),
                               (-53, 0, -16), home], spacing=5.0, start_gap=2.0)
     lv.indicator("HomeTarget", (-53, 1.5, -22.6), -90, fin)
-    lv.content.append(carried("GateBadge", (31, 1.2, -3.0), (0.14, 0.2, 0.03), "#1f77d0"))
+    lv.content.append(carried_model("GateBadge", (31, 1.26, -2.78), "badge.glb", yaw=180))
     lv.content.append(deco("BadgeStand", (31, 0.55, -3.0), (0.5, 1.1, 0.4), "#8c3b2a"))
     lv.task("Badge", badge_pos, {"type": "Badge", "checkpoints": [m, None], "Footsteps": steps,
                                  "Bange1": "sprite:ui/icon_badge.png",

@@ -69,7 +69,20 @@ namespace bw {
     X(PFNGLGENSAMPLERSPROC, GenSamplers)                         \
     X(PFNGLDELETESAMPLERSPROC, DeleteSamplers)                   \
     X(PFNGLBINDSAMPLERPROC, BindSampler)                         \
-    X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri)
+    X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri)             \
+    X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                     \
+    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                 \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)           \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                 \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)       \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)   \
+    X(PFNGLDRAWBUFFERSPROC, DrawBuffers)                         \
+    X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)               \
+    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)         \
+    X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)               \
+    X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)         \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer) \
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)
 
 // The loaded functions: gl.Clear(...) and so on. Valid once Load succeeded on the current
 // context.
@@ -85,5 +98,8 @@ struct GlApi {
 
 // The process's GL functions (one context at a time).
 extern GlApi gl;
+
+// Whether the current context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader).
+bool IsSoftwareRasterizer();
 
 }  // namespace bw

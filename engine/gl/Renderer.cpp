@@ -12,6 +12,8 @@ Renderer::~Renderer() = default;
 bool Renderer::Init(GlslDialect dialect, std::string& error) {
     if (!painter_.Init(dialect, error)) return false;
     if (!scene_.Init(dialect, error)) return false;
+    // Three quarters across and down: a little over half the pixels to shade on the CPU.
+    if (IsSoftwareRasterizer()) scene_.SetResolutionScale(0.75f);
     ui_.Init();
     return true;
 }

@@ -2,6 +2,7 @@
 #include <array>
 #include <glm/glm.hpp>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/gl/MeshCache.h"
 #include "engine/gl/RenderView.h"
 #include "engine/gl/ShaderProgram.h"
+#include "engine/gl/ShadowFit.h"
 #include "engine/view/BodyPart.h"
 
 namespace bw {
@@ -17,7 +19,9 @@ class Engine;
 class SceneObject;
 class TextureCache;
 struct Material;
+class Model;
 class Sprite;
+class SkinnedMeshRenderer;
 
 // Draws the 3D world of the engine's scenes: every active mesh renderer and character body,
 // lit by the first active directional light and the scene's ambient light, over the camera's
@@ -35,6 +39,19 @@ public:
     void Render(Engine& engine, const RenderView* view, glm::ivec2 viewport);
 
     size_t drawCalls() const { return drawCalls_; }
+    // The world's share of the screen's resolution in each direction (1: full), scaled up to
+    // the screen when drawn; the renderer sets it lower on a software rasterizer.
+    void SetResolutionScale(float scale) {
+        resolutionScale_ = scale > 0.1f && scale < 1.0f ? scale : 1.0f;
+    }
+    float resolutionScale() const { return resolutionScale_; }
+    // Solids drawn into the sun's shadow map in the last Render.
+    size_t shadowCasters() const { return shadowDraws_; }
+    // Side of the square shadow map in texels, and half the width of ground it covers (m).
+    static constexpr int kShadowSize = 1024;
+    static constexpr float kShadowHalfWidth = 20.0f;
+    // Solids smaller than this (bounding radius, m) are left out of the shadow map.
+    static constexpr float kSmallestCaster = 0.06f;
     size_t culled() const { return culled_; }
     // Time spent inside GL calls during the last Render (the driver's share of it).
     double glSeconds() const { return glSeconds_; }
@@ -44,31 +61,80 @@ private:
         const GpuMesh* mesh;
         glm::mat4 model;
         glm::mat3 normal;
-        glm::vec4 color;
+        glm::vec4 color;  // linear
         GLuint texture;
         glm::vec2 tiling;
         bool unlit;
         bool twoSided;
         float depth;
+        int program;
+    };
+    // A solid that throws a shadow: drawn into the sun's depth map when it is inside it.
+    struct Caster {
+        const GpuMesh* mesh;
+        glm::mat4 model;
+        glm::vec3 center;
+        float radius;
+        bool twoSided;
     };
     struct Environment;
 
-    void Collect(SceneObject* obj, Environment& env, double now);
+    // `fix` redraws a subtree elsewhere (under a bone attachment); null draws it where it is.
+    void Collect(SceneObject* obj, Environment& env, double now, const glm::mat4* fix);
+    struct Posed {
+        glm::mat4 root;
+        std::array<glm::mat4, BodyPose::kBones> bones;
+    };
+    // A body's joints this frame, worked out once however often they are needed.
+    const Posed* Pose(SkinnedMeshRenderer& body, const glm::mat4& world, double now);
+    std::map<const SkinnedMeshRenderer*, Posed> posed_;
     void AddMesh(MeshShape shape, glm::vec3 size, const glm::mat4& model, glm::vec4 color,
-                 const std::shared_ptr<Sprite>& texture, glm::vec2 tiling, bool unlit);
+                 const std::shared_ptr<Sprite>& texture, glm::vec2 tiling, bool unlit,
+                 bool castShadows);
+    void AddItem(const GpuMesh& mesh, const glm::mat4& m, glm::vec4 linearColor,
+                 const std::shared_ptr<Sprite>& texture, glm::vec2 tiling, bool unlit,
+                 bool twoSided, bool castShadows);
     bool Visible(glm::vec3 center, float radius) const;
+    // Plain solids, textured solids, and everything blended, alpha-tested or unlit.
+    enum Program { kPlain, kTextured, kGeneric, kPrograms };
     void DrawItems(std::vector<Item>& items);
+    // The sun's view of the ground around what the camera looks at; false when it has none.
+    bool FitShadow(glm::vec3 lightDir);
+    bool EnsureShadowMap();
+    bool EnsureWorldTarget(glm::ivec2 size);
+    void DrawShadows();
+
+    // The uploaded parts of a model, one mesh per part.
+    const std::vector<std::unique_ptr<GpuMesh>>& ModelMeshes(const std::shared_ptr<const Model>& m);
 
     TextureCache& textures_;
     MeshCache meshes_;
+    struct ModelEntry {
+        std::weak_ptr<const Model> model;
+        std::vector<std::unique_ptr<GpuMesh>> meshes;
+    };
+    std::map<const Model*, ModelEntry> models_;
     CharacterAnimator animator_;
-    ShaderProgram lit_;
+    ShaderProgram lit_[kPrograms];
+    ShaderProgram depth_;
     struct Uniforms {
-        GLint model, viewProj, normalMat, tiling, color, useTex, tex, unlit, lightDir, lightColor,
-            ambient, eye, fogColor, fogRange;
-    } u_{};
+        GLint model, viewProj, shadowMat, normalMat, tiling, color, tex, unlit, lightDir,
+            lightColor, sky, ground, eye, fogColor, fogRange, shadowMap;
+    } u_[kPrograms]{};
+    GLuint white_ = 0;
+    float resolutionScale_ = 1.0f;
+    GLuint worldFbo_ = 0, worldBuffers_[2] = {0, 0}, target_ = 0;
+    glm::ivec2 worldSize_{0};
+    bool worldBroken_ = false;
+    GLint uLightMvp_ = -1;
     GLuint sampler_ = 0;
+    GLuint shadowTex_ = 0, shadowFbo_ = 0;
+    bool shadowBroken_ = false;
+    glm::mat4 lightViewProj_{1.0f};  // world to shadow-map coordinates
+    ShadowFit shadowFit_;
+    glm::mat4 viewLookup_{1.0f};
     std::vector<Item> opaque_, translucent_;
+    std::vector<Caster> casters_;
     // Standard bodies by slots, hair style and skirt.
     std::map<std::array<int, 7>, std::vector<BodyPart>> standardBodies_;
     glm::vec4 planes_[6]{};
@@ -76,6 +142,7 @@ private:
     glm::vec3 eye_{0.0f};
     bool cull_ = false;
     size_t drawCalls_ = 0;
+    size_t shadowDraws_ = 0;
     size_t culled_ = 0;
     double glSeconds_ = 0.0;
     unsigned frames_ = 0;

@@ -25,7 +25,7 @@ for f in bin/bellwood share/applications/$id.desktop share/metainfo/$id.metainfo
   [ -e "$usr/$f" ] || fail "not installed: $f"
 done
 # Every asset the game reads, as it stands in the source tree, and nothing else.
-(cd "$src/assets" && find scenes prefabs data sprites sounds navmesh -type f ! -name WorldTest.scene.json ! -name README.md | sort) >"$work/want"
+(cd "$src/assets" && find scenes prefabs data sprites sounds navmesh models -type f ! -name WorldTest.scene.json ! -name README.md | sort) >"$work/want"
 (cd "$usr/share/bellwood" && find . -type f | sed 's|^\./||' | sort) >"$work/got"
 diff "$work/want" "$work/got" >&2 || fail "the installed assets differ from the game's"
 while read -r f; do

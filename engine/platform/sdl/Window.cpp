@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <string>
+
 #include "engine/gl/GlApi.h"
 
 namespace bw {
@@ -45,28 +48,55 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string& error) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
-    w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  o.width, o.height, flags);
-    if (!w->window_) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return nullptr;
+    // Smooth edges where the display offers a multisampled framebuffer; a plain one otherwise,
+    // and on a software rasterizer, where every extra sample is paid for by the CPU.
+    int samples = std::max(o.samples, 0);
+    for (;;) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                      SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+        if (!w->window_) {
+            error = std::string("cannot open a window: ") + SDL_GetError();
+            if (samples == 0) return nullptr;  // the destructor gives the video system back
+            samples = 0;
+            continue;
+        }
+        w->context_ = SDL_GL_CreateContext(w->window_);
+        if (!w->context_) {
+            error =
+                std::string(o.es ? "no OpenGL ES 3.0: " : "no OpenGL 3.3 core: ") + SDL_GetError();
+            SDL_DestroyWindow(w->window_);
+            w->window_ = nullptr;
+            if (samples == 0) return nullptr;
+            samples = 0;
+            continue;
+        }
+        const char* missing = nullptr;
+        if (!gl.Load(SDL_GL_GetProcAddress, &missing)) {
+            error = std::string("the GL driver lacks ") + (missing ? missing : "a function");
+            return nullptr;
+        }
+        if (samples > 0 && IsSoftwareRasterizer()) {
+            SDL_GL_DeleteContext(w->context_);
+            w->context_ = nullptr;
+            SDL_DestroyWindow(w->window_);
+            w->window_ = nullptr;
+            samples = 0;
+            continue;
+        }
+        int got = 0;
+        if (samples > 0 && SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got) == 0)
+            w->samples_ = got;
+        break;
     }
-    w->context_ = SDL_GL_CreateContext(w->window_);
-    if (!w->context_) {
-        error = std::string(o.es ? "no OpenGL ES 3.0: " : "no OpenGL 3.3 core: ") + SDL_GetError();
-        return nullptr;
-    }
-    const char* missing = nullptr;
-    if (!gl.Load(SDL_GL_GetProcAddress, &missing)) {
-        error = std::string("the GL driver lacks ") + (missing ? missing : "a function");
-        return nullptr;
-    }
+    error.clear();
     w->vsync_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!o.vsync) SDL_GL_SetSwapInterval(0);
     const auto* renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
     const auto* version = reinterpret_cast<const char*>(gl.GetString(GL_VERSION));
     w->renderer_ = std::string(renderer ? renderer : "?") + ", " + (version ? version : "?");
+    if (w->samples_ > 0) w->renderer_ += ", " + std::to_string(w->samples_) + "x multisampled";
     return w;
 }
 

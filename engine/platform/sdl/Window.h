@@ -21,6 +21,7 @@ public:
         bool hidden = false;
         bool es = false;    // an OpenGL ES 3.0 context
         bool vsync = true;  // wait for the display between frames, where it can
+        int samples = 4;    // multisampling asked for; without it where the display has none
     };
 
     // Null with the reason when there is no display or no suitable GL.
@@ -43,6 +44,8 @@ public:
     bool vsync() const { return vsync_; }
 
     GlslDialect dialect() const { return dialect_; }
+    // Samples per pixel of the framebuffer (0: not multisampled).
+    int samples() const { return samples_; }
     const std::string& rendererName() const { return renderer_; }
     SDL_Window* sdl() const { return window_; }
 
@@ -52,6 +55,7 @@ private:
     void* context_ = nullptr;
     bool fullscreen_ = false;
     bool vsync_ = false;
+    int samples_ = 0;
     GlslDialect dialect_ = GlslDialect::Desktop330;
     std::string renderer_;
 };
