@@ -8,9 +8,10 @@
 #include "world/TPPController.h"
 
 namespace {
-// Walking towards the camera leaves it be: swinging it round would flip the stick under the
-// player's thumb.
-constexpr float kFollowWithin = 100.0f;
+// Only a walk that is mostly forward draws the camera round behind her: one sideways or back
+// towards the camera leaves it where it is, or the stick would swing under the player's thumb
+// and a held side key would walk her in circles.
+constexpr float kFollowStick = 30.0f;
 }  // namespace
 
 void TPPCamera::LateUpdate() {
@@ -19,19 +20,18 @@ void TPPCamera::LateUpdate() {
 }
 
 void TPPCamera::CameraController() {
-    TPPController& walker = *TPPController::Instance;
     // Turning while walking would swing the walk direction under the player's thumb.
-    if (!walker.Moving) {
+    if (!TPPController::Instance->Moving) {
         mouseX += bw::Input::GetAxis("Mouse X") * rotationSpeed;
         mouseY -= bw::Input::GetAxis("Mouse Y") * rotationSpeed;
     } else if (followRate > 0.0f) {
-        // The stick's way relative to the camera decides, not her body, which lags it.
+        // Towards where the stick sends her (camera yaw + the stick's angle), not her body,
+        // which lags it: a straight push keeps the camera still.
         const float stick =
             std::atan2(bw::Input::GetAxis("Horizontal"), bw::Input::GetAxis("Vertical")) *
             bw::Mathf::kRad2Deg;
-        const float gap = bw::Mathf::DeltaAngle(mouseX, walker.transform().eulerAngles().y);
-        if (std::fabs(stick) < kFollowWithin && std::fabs(gap) < kFollowWithin)
-            mouseX += gap * (1.0f - std::exp(-followRate * bw::Time::deltaTime()));
+        if (std::fabs(stick) < kFollowStick)
+            mouseX += stick * (1.0f - std::exp(-followRate * bw::Time::deltaTime()));
     }
     mouseY = bw::Mathf::Clamp(mouseY, -20.0f, 10.0f);
 

@@ -5,8 +5,8 @@
 #include "engine/scene/Reflection.h"
 
 // Orbits the walking camera around its pivot with the look axes, only while the teacher
-// stands, and keeps the camera facing the pivot. While she walks, the orbit drifts back
-// behind her at `followRate` (per second; 0 leaves it where the player put it).
+// stands, and keeps the camera facing the pivot. While she walks mostly forward, the orbit
+// drifts round behind her at `followRate` (per second; 0 leaves it where the player put it).
 class TPPCamera : public bw::Component {
 public:
     float rotationSpeed = 3.0f;

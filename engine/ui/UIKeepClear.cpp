@@ -29,6 +29,22 @@ UIRect Union(const UIRect& a, const UIRect& b) {
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
+// What an element shows: its own rectangle and those of its shown children (a label that
+// hangs below its icon), as one box; empty when nothing of it has a size.
+bool SubtreeRect(SceneObject* o, UIRect& out, bool& any) {
+    if (!o->activeInHierarchy()) return any;
+    if (o->GetComponent<RectTransform>()) {
+        UIRect r = RectTransform::ScreenRectOf(o);
+        if (r.width > 0.0f && r.height > 0.0f) {
+            out = any ? Union(out, r) : r;
+            any = true;
+        }
+    }
+    for (const auto& c : o->children())
+        if (SceneObject* child = c.get()) SubtreeRect(child, out, any);
+    return any;
+}
+
 // Screen pixels (y down) per unit of the object's parent.
 float PixelsPerUnit(RectTransform& rt) {
     const glm::mat4 up = RectTransform::LocalToScreenOf(rt.gameObject()->parent());
@@ -84,12 +100,8 @@ void UIKeepClear::Layout() {
     std::vector<RectTransform*> targets = Targets();
     bool any = false;
     UIRect base;
-    for (RectTransform* rt : targets) {
-        UIRect r = rt->screenRect();
-        if (r.width <= 0.0f || r.height <= 0.0f) continue;
-        base = any ? Union(base, r) : r;
-        any = true;
-    }
+    for (RectTransform* rt : targets)
+        SubtreeRect(rt->gameObject(), base, any);
     if (!any) return;
     bool hit = false;
     for (const UIRect& c : covers)

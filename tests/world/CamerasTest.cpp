@@ -135,26 +135,31 @@ TEST_F(WalkingRigTest, ThickLineSeesPostsBesideItAndLooksThroughTriggers) {
     EXPECT_EQ(dolly->distance, 4.0f);
 }
 
-TEST_F(WalkingRigTest, WalkingDrawsTheOrbitBackBehindTheTeacherUnlessSheComesTowardsIt) {
+TEST_F(WalkingRigTest, WalkingForwardDrawsTheOrbitRoundBehindHerSidewaysOrBackDoesNot) {
     orbit->followRate = 2.0f;
     t.obj->transform().setRotation(bw::Transform::FromEuler({0, 60.0f, 0}));
     Frames(30);
     EXPECT_EQ(orbit->yaw(), 0.0f) << "standing: the player's angle holds";
 
-    // Stick to the right: she turns right of the camera, and the camera follows her round.
-    Axis("Horizontal", 1);
+    // The stick a little right of forward: she bears right and the camera comes round after
+    // her, so she walks a curve with the camera behind her.
+    Axis("Vertical", 1);
+    Axis("Horizontal", 0.3f);
     Frames(60);
+    const float curved = orbit->yaw();
+    EXPECT_GT(curved, 10.0f);
     float behind = bw::Mathf::DeltaAngle(orbit->yaw(), t.obj->transform().eulerAngles().y);
-    EXPECT_GT(orbit->yaw(), 30.0f);
-    EXPECT_LT(std::fabs(behind), 90.0f);
+    EXPECT_LT(std::fabs(behind), 20.0f);
 
-    // Stick back: she walks at the camera, which stays put rather than swing round.
-    Axis("Horizontal", 0);
-    Axis("Vertical", -1);
-    Frames(30);
-    float held = orbit->yaw();
-    Frames(30);
-    EXPECT_NEAR(orbit->yaw(), held, 1e-3f);
+    // Straight to the side, then back at the camera: it stays where it is.
+    for (glm::vec2 stick : {glm::vec2(1, 0), glm::vec2(0, -1)}) {
+        Axis("Horizontal", stick.x);
+        Axis("Vertical", stick.y);
+        Frames(5);
+        float held = orbit->yaw();
+        Frames(30);
+        EXPECT_NEAR(orbit->yaw(), held, 1e-3f) << stick.x << "," << stick.y;
+    }
 }
 
 TEST_F(WalkingRigTest, WallsOnOtherLayersDoNotPushTheCamera) {
