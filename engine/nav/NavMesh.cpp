@@ -18,8 +18,6 @@
 #include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "engine/nav/NavMeshAgent.h"
-#include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 
 namespace bw {
@@ -46,17 +44,6 @@ using Compact =
 using Contours = std::unique_ptr<rcContourSet, Freer<rcContourSet, rcFreeContourSet>>;
 using PolyMesh = std::unique_ptr<rcPolyMesh, Freer<rcPolyMesh, rcFreePolyMesh>>;
 using Detail = std::unique_ptr<rcPolyMeshDetail, Freer<rcPolyMeshDetail, rcFreePolyMeshDetail>>;
-
-bool Walked(const Collider& c, int layerMask) {
-    if (c.isTrigger || !c.isActiveAndEnabled()) return false;
-    if (c.attachedRigidbody()) return false;
-    SceneObject* o = c.gameObject();
-    if (!o || o->layer < 0 || o->layer > 31 || !(layerMask & (1 << o->layer))) return false;
-    // Characters and agents are not part of the ground they walk on.
-    if (o->GetComponentInParent<CharacterController>() || o->GetComponentInParent<NavMeshAgent>())
-        return false;
-    return true;
-}
 
 }  // namespace
 
@@ -85,23 +72,10 @@ struct NavMesh::Impl {
 NavMesh::NavMesh(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
     impl_->filter.setIncludeFlags(kWalkable);
     impl_->filter.setExcludeFlags(0);
-    engine.AddHook(Phase::SceneLoaded, [this] {
-        dirty_ = true;
-        // Build now only for a scene that walks; others build on first use.
-        if (engine_.FindObjectOfType<NavMeshAgent>(true)) Build();
-    });
+    WatchScenes();
 }
 
 NavMesh::~NavMesh() = default;
-
-NavMesh& NavMesh::Current() {
-    return Engine::Current().Service<NavMesh>();
-}
-
-void NavMesh::SetSettings(const Settings& s) {
-    settings_ = s;
-    dirty_ = true;
-}
 
 bool NavMesh::built() const {
     return impl_->query != nullptr;
@@ -111,22 +85,12 @@ int NavMesh::polygonCount() const {
     return impl_->polygons;
 }
 
-bool NavMesh::EnsureBuilt() {
-    if (dirty_) Build();
-    return built();
-}
-
 dtNavMeshQuery* NavMesh::query() {
     return impl_->query;
 }
 
 const dtQueryFilter* NavMesh::filter() const {
     return &impl_->filter;
-}
-
-glm::vec3 NavMesh::searchExtents() const {
-    float r = std::max(settings_.agentRadius, 0.1f);
-    return {r * 2.0f + 1.0f, std::max(settings_.agentHeight, 0.5f) + 1.0f, r * 2.0f + 1.0f};
 }
 
 namespace {
@@ -580,11 +544,7 @@ bool NavMesh::Build() {
         return false;
     };
     const Settings& s = settings_;
-    auto positive = [](float v) { return std::isfinite(v) && v > 0.0f; };
-    if (!positive(s.cellSize) || !positive(s.cellHeight) || !positive(s.agentHeight) ||
-        !std::isfinite(s.agentRadius) || s.agentRadius < 0.0f || !std::isfinite(s.agentMaxClimb) ||
-        s.agentMaxClimb < 0.0f || !std::isfinite(s.agentMaxSlope))
-        return fail("the settings are not usable sizes");
+    if (!UsableSettings(s)) return fail("the settings are not usable sizes");
 
     Input in;
     std::vector<glm::vec3> points;

@@ -13,6 +13,8 @@ class dtQueryFilter;
 
 namespace bw {
 
+class Collider;
+
 // The walkable surface of the loaded scene, built with Recast from its static solid colliders
 // (not triggers, not colliders moving with a rigid body, a character or a navigation agent).
 // An engine service: it is built when a scene with navigation agents has loaded, or on first
@@ -81,6 +83,12 @@ public:
     glm::vec3 searchExtents() const;
 
 private:
+    // Builds again after every scene load (at once when the scene has agents).
+    void WatchScenes();
+    // Whether `c` is part of the ground: static, solid, and no character's or agent's.
+    static bool Walked(const Collider& c, int layerMask);
+    static bool UsableSettings(const Settings& s);
+
     struct Impl;
     Engine& engine_;
     Settings settings_;

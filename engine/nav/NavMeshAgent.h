@@ -70,8 +70,20 @@ private:
     // Finds the agent's place on the mesh (after a rebuild or a move by game code).
     bool Place();
     bool Plan();
-    float Remaining();
     glm::vec3 Feet() const;
+
+    // The corridor's side, one for each navigation library the builds use.
+    // Starts the corridor at the mesh point nearest `feet`; false when there is none.
+    bool PlaceCorridor(const glm::vec3& feet, const glm::vec3& extents, glm::vec3& nearest);
+    // Plans the corridor to the destination: 0 no way, 1 the whole way, 2 a walk ending near it.
+    int PlanCorridor(const glm::vec3& extents);
+    // The length of the way still ahead.
+    float Remaining();
+    // Walks up to `distance` along the corners, giving where the walk began and ended; returns
+    // the distance walked.
+    float Stride(float distance, glm::vec3& start, glm::vec3& end);
+    // The way still ahead once `travelled` of it was walked this frame.
+    float RemainingAfter(float travelled);
 
     std::unique_ptr<dtPathCorridor> corridor_;
     unsigned generation_ = ~0u;

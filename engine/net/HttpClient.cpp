@@ -10,9 +10,8 @@
 #include <thread>
 #include <utility>
 
-#include "engine/core/Log.h"
 #include "engine/core/MainLoopExecutor.h"
-#include "engine/core/Trace.h"
+#include "engine/net/HttpReport.h"
 
 namespace bw {
 namespace {
@@ -217,16 +216,7 @@ struct HttpClient::Worker {
             auto alive = weak.lock();
             if (!alive) return;  // the client is gone: its results are dropped
             alive->pending.fetch_sub(1);
-            if (Trace::Enabled()) {
-                Trace::Members m = {{"url", url}, {"status", result.status}};
-                if (result.error.empty())
-                    m["bytes"] = result.body.size();
-                else
-                    m["error"] = result.error;
-                Trace::Event("http", std::move(m));
-            }
-            if (!result.error.empty()) Log::Info("http: GET " + url + " failed: " + result.error);
-            if (done) done(result);
+            ReportHttpResult(url, result, done);
         });
         if (posted) {
             std::lock_guard lock(posted->mutex);

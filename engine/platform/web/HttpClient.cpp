@@ -9,9 +9,8 @@
 #include <map>
 #include <utility>
 
-#include "engine/core/Log.h"
 #include "engine/core/MainLoopExecutor.h"
-#include "engine/core/Trace.h"
+#include "engine/net/HttpReport.h"
 
 extern "C" {
 // In bellwood_web.js.
@@ -57,16 +56,7 @@ void Post(MainLoopExecutor& executor, std::weak_ptr<void> shared, HttpClient::Do
         auto alive = weak.lock();
         if (!alive) return;                 // the client is gone: its results are dropped
         --*static_cast<int*>(alive.get());  // the client's count of fetches not delivered
-        if (Trace::Enabled()) {
-            Trace::Members m = {{"url", url}, {"status", result.status}};
-            if (result.error.empty())
-                m["bytes"] = result.body.size();
-            else
-                m["error"] = result.error;
-            Trace::Event("http", std::move(m));
-        }
-        if (!result.error.empty()) Log::Info("http: GET " + url + " failed: " + result.error);
-        if (done) done(result);
+        ReportHttpResult(url, result, done);
     });
 }
 

@@ -9,8 +9,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "engine/nav/NavMeshAgent.h"
-#include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 
 extern "C" {
@@ -28,17 +26,6 @@ constexpr int kTileCells = 64;
 constexpr int kMaxPolys = 512;
 constexpr long long kMaxCells = 4096LL * 4096LL;
 
-bool Walked(const Collider& c, int layerMask) {
-    if (c.isTrigger || !c.isActiveAndEnabled()) return false;
-    if (c.attachedRigidbody()) return false;
-    SceneObject* o = c.gameObject();
-    if (!o || o->layer < 0 || o->layer > 31 || !(layerMask & (1 << o->layer))) return false;
-    // Characters and agents are not part of the ground they walk on.
-    if (o->GetComponentInParent<CharacterController>() || o->GetComponentInParent<NavMeshAgent>())
-        return false;
-    return true;
-}
-
 }  // namespace
 
 struct NavMesh::Impl {
@@ -46,23 +33,10 @@ struct NavMesh::Impl {
 };
 
 NavMesh::NavMesh(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
-    engine.AddHook(Phase::SceneLoaded, [this] {
-        dirty_ = true;
-        // Build now only for a scene that walks; others build on first use.
-        if (engine_.FindObjectOfType<NavMeshAgent>(true)) Build();
-    });
+    WatchScenes();
 }
 
 NavMesh::~NavMesh() = default;
-
-NavMesh& NavMesh::Current() {
-    return Engine::Current().Service<NavMesh>();
-}
-
-void NavMesh::SetSettings(const Settings& s) {
-    settings_ = s;
-    dirty_ = true;
-}
 
 bool NavMesh::built() const {
     return impl_->polygons > 0;
@@ -72,11 +46,6 @@ int NavMesh::polygonCount() const {
     return impl_->polygons;
 }
 
-bool NavMesh::EnsureBuilt() {
-    if (dirty_) Build();
-    return built();
-}
-
 // The page's queries go through the bridge; there is no Detour object in this module.
 dtNavMeshQuery* NavMesh::query() {
     return nullptr;
@@ -84,11 +53,6 @@ dtNavMeshQuery* NavMesh::query() {
 
 const dtQueryFilter* NavMesh::filter() const {
     return nullptr;
-}
-
-glm::vec3 NavMesh::searchExtents() const {
-    float r = std::max(settings_.agentRadius, 0.1f);
-    return {r * 2.0f + 1.0f, std::max(settings_.agentHeight, 0.5f) + 1.0f, r * 2.0f + 1.0f};
 }
 
 bool NavMesh::Build() {
@@ -101,11 +65,7 @@ bool NavMesh::Build() {
         return false;
     };
     const Settings& s = settings_;
-    auto positive = [](float v) { return std::isfinite(v) && v > 0.0f; };
-    if (!positive(s.cellSize) || !positive(s.cellHeight) || !positive(s.agentHeight) ||
-        !std::isfinite(s.agentRadius) || s.agentRadius < 0.0f || !std::isfinite(s.agentMaxClimb) ||
-        s.agentMaxClimb < 0.0f || !std::isfinite(s.agentMaxSlope))
-        return fail("the settings are not usable sizes");
+    if (!UsableSettings(s)) return fail("the settings are not usable sizes");
 
     std::vector<glm::vec3> points;
     std::vector<int> tris;
