@@ -706,19 +706,11 @@ std::vector<std::vector<glm::vec3>> NavMesh::Polygons() const {
     return out;
 }
 
-bool NavMesh::SamplePosition(const glm::vec3& position, float maxDistance, glm::vec3& out) {
-    if (!EnsureBuilt() || !std::isfinite(maxDistance) || maxDistance < 0.0f) return false;
-    float ext[3] = {maxDistance, maxDistance, maxDistance};
-    float nearest[3];
+bool NavMesh::NearestPoint(const glm::vec3& position, const glm::vec3& extents, glm::vec3& out) {
     dtPolyRef ref = 0;
-    if (dtStatusFailed(
-            impl_->query->findNearestPoly(&position.x, ext, &impl_->filter, &ref, nearest)) ||
-        !ref)
-        return false;
-    glm::vec3 p(nearest[0], nearest[1], nearest[2]);
-    if (glm::distance(p, position) > maxDistance) return false;
-    out = p;
-    return true;
+    return !dtStatusFailed(impl_->query->findNearestPoly(&position.x, &extents.x, &impl_->filter,
+                                                         &ref, &out.x)) &&
+           ref;
 }
 
 bool NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to,

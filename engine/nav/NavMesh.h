@@ -88,6 +88,8 @@ private:
     // Whether `c` is part of the ground: static, solid, and no character's or agent's.
     static bool Walked(const Collider& c, int layerMask);
     static bool UsableSettings(const Settings& s);
+    // The mesh point nearest `position` within the box `extents`, in the build's library.
+    bool NearestPoint(const glm::vec3& position, const glm::vec3& extents, glm::vec3& out);
 
     struct Impl;
     Engine& engine_;

@@ -53,6 +53,15 @@ bool NavMesh::EnsureBuilt() {
     return built();
 }
 
+bool NavMesh::SamplePosition(const glm::vec3& position, float maxDistance, glm::vec3& out) {
+    if (!EnsureBuilt() || !std::isfinite(maxDistance) || maxDistance < 0.0f) return false;
+    glm::vec3 p;
+    if (!NearestPoint(position, glm::vec3(maxDistance), p)) return false;
+    if (glm::distance(p, position) > maxDistance) return false;
+    out = p;
+    return true;
+}
+
 glm::vec3 NavMesh::searchExtents() const {
     float r = std::max(settings_.agentRadius, 0.1f);
     return {r * 2.0f + 1.0f, std::max(settings_.agentHeight, 0.5f) + 1.0f, r * 2.0f + 1.0f};

@@ -128,15 +128,8 @@ std::vector<std::vector<glm::vec3>> NavMesh::Polygons() const {
     return {};
 }
 
-bool NavMesh::SamplePosition(const glm::vec3& position, float maxDistance, glm::vec3& out) {
-    if (!EnsureBuilt() || !std::isfinite(maxDistance) || maxDistance < 0.0f) return false;
-    float ext[3] = {maxDistance, maxDistance, maxDistance};
-    float nearest[3];
-    if (!bw_nav_nearest(&position.x, ext, nearest)) return false;
-    glm::vec3 p(nearest[0], nearest[1], nearest[2]);
-    if (glm::distance(p, position) > maxDistance) return false;
-    out = p;
-    return true;
+bool NavMesh::NearestPoint(const glm::vec3& position, const glm::vec3& extents, glm::vec3& out) {
+    return bw_nav_nearest(&position.x, &extents.x, &out.x) != 0;
 }
 
 bool NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to,
