@@ -35,10 +35,16 @@ public:
     // Work run once per frame from the input phase (scenario player, autoplay).
     void AddFrameDriver(std::function<void()> driver);
     // The status Run returns unless something fails (autoplay sets it from its result).
-    void SetExitStatus(int status) { exitStatus_ = status; }
+    void SetExitStatus(int status) {
+        exitStatus_ = status;
+    }
 
-    const AppOptions& options() const { return options_; }
-    bw::Engine& engine() { return *engine_; }
+    const AppOptions& options() const {
+        return options_;
+    }
+    bw::Engine& engine() {
+        return *engine_;
+    }
 
 private:
     bool Prepare(std::string& error);
