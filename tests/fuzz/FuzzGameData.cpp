@@ -35,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Same,
         [](GameData decoded) {
             decoded.Check = AssetValues().Check;  // the stored Check is never taken over
+            decoded.ClampToRanges();              // nor a counter out of its range
             return decoded;
         }};
     harness.CheckLoad(fuzzing::Text(data, size), record);
