@@ -19,6 +19,9 @@ std::string DefaultDataDir() {
 namespace {
 
 bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true;  // a page always has its canvas
+#endif
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
@@ -106,9 +109,21 @@ int ParseCommandLine(int argc, char** argv, AppOptions& out) {
         ->group("Development");
     app.add_option("--boot-scene", out.bootScene, "The first scene (development; default Boot)")
         ->group("Development");
-    app.add_option("--size", out.windowWidth, "Window width (development)")
+    std::string size;
+    app.add_option("--size", size,
+                   "Window width, 16:9, or width x height, to try other screens (development)")
+        ->type_name("W[xH]")
         ->group("Development")
-        ->check(CLI::Range(320, 7680));
+        ->check([](const std::string& v) -> std::string {
+            int w = 0, h = 0;
+            char x = 0, extra = 0;
+            int n = std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra);
+            if (!((n == 1) || (n == 3 && x == 'x')))
+                return "expected a width (1280) or width x height (1024x768)";
+            if (w < 320 || w > 7680 || (n == 3 && (h < 240 || h > 4320)))
+                return "width 320 to 7680, height 240 to 4320";
+            return "";
+        });
 
     app.footer(
         "Keys: W A S D or the arrows walk, Shift runs, Space jumps, E interacts, Escape is back "
@@ -126,7 +141,17 @@ int ParseCommandLine(int argc, char** argv, AppOptions& out) {
         return 2;
     }
     out.configUrlSet = url->count() > 0;
-    out.windowHeight = out.windowWidth * 9 / 16;
+    if (!size.empty()) {
+        int w = 0, h = 0;
+        char x = 0;
+        if (std::sscanf(size.c_str(), "%d%c%d", &w, &x, &h) == 3) {
+            out.windowWidth = w;
+            out.windowHeight = h;
+        } else {
+            out.windowWidth = w;
+            out.windowHeight = w * 9 / 16;
+        }
+    }
     for (const auto& s : shots) {
         AppOptions::Shot shot;
         std::string why;

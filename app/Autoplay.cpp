@@ -89,7 +89,7 @@ int Number(const std::string& text) {
 }  // namespace
 
 Autoplay::Autoplay(bw::Engine& engine, FILE* out)
-    : engine_(engine), out_(out), loads_(std::make_shared<int>(0)) {
+    : engine_(engine), out_(out), metrics_(engine), loads_(std::make_shared<int>(0)) {
     // The hook only bumps a shared counter, so it is harmless if it outlives this player.
     std::shared_ptr<int> loads = loads_;
     engine.AddHook(bw::Phase::SceneLoaded, [loads] { ++*loads; });
@@ -100,6 +100,7 @@ Autoplay::~Autoplay() {
 }
 
 void Autoplay::PrintCount() {
+    metrics_.Print(out_);
     if (levels_ > 0)
         std::fprintf(out_, "%d/%d levels completed\n", completed(), levels_);
     else

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PlayMetrics.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 
@@ -24,8 +25,9 @@ class UIButton;
 // objective, drives the car and presses Next; when the coins allow and the progress unlocks a
 // teacher, it goes home, buys that teacher and plays on with them.
 //
-// One line per completed level goes to `out` ("level 3: 41.2 s, 700 coins, 2 ads") and a last
-// line "N/M levels completed", M being the levels of the mode played, as the gameplay scene's
+// One line per completed level goes to `out` ("level 3: 41.2 s, 700 coins, 2 ads"), then the
+// run's figures (PlayMetrics: "camera: ..." and "ads: ...") and a last line
+// "N/M levels completed", M being the levels of the mode played, as the gameplay scene's
 // mode data lists them. The run ends when the last level is done, or when the player gets
 // stuck (then with the levels it managed).
 class Autoplay {
@@ -54,6 +56,7 @@ public:
     // Every level of the mode completed.
     bool complete() const { return levels_ > 0 && completed() >= levels_; }
     const std::vector<Result>& results() const { return results_; }
+    const PlayMetrics& metrics() const { return metrics_; }
     // Why the run ended early (empty when it didn't).
     const std::string& failure() const { return failure_; }
 
@@ -83,6 +86,7 @@ private:
 
     bw::Engine& engine_;
     FILE* out_;
+    PlayMetrics metrics_;
     std::vector<Result> results_;
     int levels_ = -1;
     bool finished_ = false;

@@ -1,6 +1,8 @@
 #include "app/GameApp.h"
 
+#include "app/AdViews.h"
 #include "app/Autoplay.h"
+#include "app/PlayMetrics.h"
 #include "app/WalkTo.h"
 #include "app/WindowRunner.h"
 
@@ -104,6 +106,7 @@ bool GameApp::Prepare(std::string& error) {
                                                       : primaryads::AppState::Foreground);
     });
     if (scenario_) AddFrameDriver([this] { scenario_->Tick(); });
+    if (scenario_) metrics_ = std::make_unique<PlayMetrics>(*engine_);
     // Drivers first, then the input service's own frame start, so a key pressed by a driver
     // counts in the same frame. Drivers may be added later (start steps), hence the index.
     engine_->AddHook(bw::Phase::Input, [this] {
@@ -112,6 +115,7 @@ bool GameApp::Prepare(std::string& error) {
     });
     engine_->Service<bw::InputService>();
     engine_->Service<bw::UIService>();
+    AdViews::Install(*engine_);
     ScenarioPlayer::SetWalkToHandler(&WalkTo::ScenarioStep);
     if (options_.autoplay) Autoplay::Install(*this);
     return true;
@@ -152,6 +156,7 @@ int GameApp::Run() {
     } else if (WindowRunner::Run(*this, [] { return g_signalled.load(); }) != 0) {
         return 1;  // no window or no GL; the reason is printed
     }
+    if (metrics_) metrics_->Log();
     engine_->RunQuitCallbacks();
     // A trace that lost lines would pass for a whole run: the run fails instead.
     if (!options_.traceFile.empty() && !bw::Trace::Close()) {
@@ -160,3 +165,25 @@ int GameApp::Run() {
     }
     return exitStatus_;
 }
+
+#ifdef __EMSCRIPTEN__
+int GameApp::StartOnPage(std::function<void(int)> finished) {
+    if (int status = Start(); status >= 0) return status;
+    if (options_.headless) {
+        std::fprintf(stderr, "bellwood: a page has no headless mode\n");
+        return 2;
+    }
+    int opened = WindowRunner::Start(
+        *engine_, options_, {}, WindowRunner::Options{}, [this, finished = std::move(finished)] {
+            engine_->RunQuitCallbacks();
+            int status = exitStatus_;
+            // A trace that lost lines would pass for a whole run: the run fails instead.
+            if (!options_.traceFile.empty() && !bw::Trace::Close()) {
+                std::fprintf(stderr, "bellwood: %s\n", bw::Trace::WriteError().c_str());
+                if (status == 0) status = 1;
+            }
+            if (finished) finished(status);
+        });
+    return opened != 0 ? 1 : -1;
+}
+#endif

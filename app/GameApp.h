@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "app/PlayMetrics.h"
 #include "app/ScenarioPlayer.h"
 #include "engine/storage/DataDirLock.h"
 
@@ -25,6 +26,11 @@ public:
     // Run's first half: sets everything up and loads the boot scene, ready for its first frame.
     // Returns -1 when ready, else the exit status Run would return.
     int Start();
+#ifdef __EMSCRIPTEN__
+    // On a page: starts and hands the frames to the browser. Returns -1 while it runs (then
+    // `finished` gets the exit status after the last frame), else the exit status at once.
+    int StartOnPage(std::function<void(int)> finished);
+#endif
 
     // Work run once per frame from the input phase (scenario player, autoplay).
     void AddFrameDriver(std::function<void()> driver);
@@ -44,6 +50,8 @@ private:
     std::unique_ptr<bw::Engine> engine_;
     std::vector<std::function<void()>> drivers_;
     std::unique_ptr<ScenarioPlayer> scenario_;
+    // What a scripted run looked like to a player (camera, ads over controls), logged at the end.
+    std::unique_ptr<PlayMetrics> metrics_;
     int exitStatus_ = 0;
     int pauseListener_ = 0;
 };

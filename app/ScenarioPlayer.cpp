@@ -156,8 +156,9 @@ void ScenarioPlayer::Run(const ScenarioStep& step) {
         }
         case ScenarioStep::Kind::Hold:
         case ScenarioStep::Kind::Drag:
-            for (const auto& [axis, value] : step.axes) {
-                input.SetAxis(axis, value, bw::InputService::kScript);
+            for (const auto& entry : step.axes) {
+                const auto& axis = entry.first;
+                input.SetAxis(axis, entry.second, bw::InputService::kScript);
                 std::erase_if(releases_, [&](const Release& r) { return r.axis == axis; });
                 releases_.push_back({step.at + step.duration, axis, ""});
             }

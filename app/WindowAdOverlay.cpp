@@ -1,9 +1,12 @@
 #include "app/WindowAdOverlay.h"
 
+#include "app/AdViews.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/gl/Renderer.h"
 #include "sdks/ads_primary/PrimaryAds.h"
@@ -14,44 +17,14 @@ namespace {
 using Box = WindowAdOverlay::Box;
 
 float Density(glm::vec2 screen) {
-    return std::max(0.5f, screen.y / 720.0f * WindowAdOverlay::kDensityAt720);
+    return AdViews::Density(screen);
 }
 
-Box BannerBox(const primaryads::BannerOnScreen& b, glm::vec2 screen) {
-    float d = Density(screen);
-    glm::vec2 size(static_cast<float>(b.size.width) * d, static_cast<float>(b.size.height) * d);
-    glm::vec2 at(0.0f);
-    using A = primaryads::BannerAnchor;
-    if (b.customPosition) {
-        at = glm::vec2(static_cast<float>(b.x), static_cast<float>(b.y)) * d;
-    } else {
-        float left = 0.0f, centre = (screen.x - size.x) * 0.5f, right = screen.x - size.x;
-        float top = 0.0f, middle = (screen.y - size.y) * 0.5f, bottom = screen.y - size.y;
-        switch (b.anchor) {
-            case A::TopCenter:
-                at = {centre, top};
-                break;
-            case A::BottomCenter:
-                at = {centre, bottom};
-                break;
-            case A::TopLeft:
-                at = {left, top};
-                break;
-            case A::TopRight:
-                at = {right, top};
-                break;
-            case A::BottomLeft:
-                at = {left, bottom};
-                break;
-            case A::BottomRight:
-                at = {right, bottom};
-                break;
-            case A::Center:
-                at = {centre, middle};
-                break;
-        }
-    }
-    return {at, at + size};
+std::vector<Box> BannerBoxes(glm::vec2 screen) {
+    std::vector<Box> out;
+    for (const bw::UIRect& r : AdViews::Banners(screen))
+        out.push_back({r.min(), r.max()});
+    return out;
 }
 
 // Screen boxes are y down; the painter is y up.
@@ -118,9 +91,12 @@ void WindowAdOverlay::Draw(bw::Renderer& r, glm::vec2 screen) {
     float d = Density(screen);
     const glm::vec4 ink(0.12f, 0.12f, 0.16f, 1.0f);
     r.painter().Begin(screen);
-    for (const auto& b : primaryads::PrimaryAds::Banners()) {
+    const auto& banners = primaryads::PrimaryAds::Banners();
+    std::vector<Box> boxes = BannerBoxes(screen);
+    size_t k = 0;
+    for (const auto& b : banners) {
         if (!b.visible || !b.hasAd) continue;
-        Box box = BannerBox(b, screen);
+        Box box = boxes[k++];
         Fill(r, box, screen, {0.25f, 0.27f, 0.32f, 1.0f});
         Box inner{box.min + glm::vec2(2.0f), box.max - glm::vec2(2.0f)};
         Fill(r, inner, screen, {0.97f, 0.96f, 0.9f, 1.0f});
@@ -192,7 +168,7 @@ bool WindowAdOverlay::Press(glm::vec2 p, glm::vec2 screen) {
         if (CloseButton(screen).Contains(p)) Close();
         return true;  // nothing under a full-screen ad can be touched
     }
-    for (const auto& b : primaryads::PrimaryAds::Banners())
-        if (b.visible && b.hasAd && BannerBox(b, screen).Contains(p)) return true;
+    for (const Box& b : BannerBoxes(screen))
+        if (b.Contains(p)) return true;
     return false;
 }

@@ -12,10 +12,6 @@ class Renderer;
 // countdown ends, which grants its reward; other full-screen ads wait for the close button.
 class WindowAdOverlay {
 public:
-    // Banner sizes are density-independent pixels: this many screen pixels each on a screen
-    // 720 pixels high, scaled with the screen's height.
-    static constexpr float kDensityAt720 = 1.5f;
-
     // Once a frame, before the frame runs: ends a rewarded ad whose countdown is over.
     static void Update();
     void Draw(bw::Renderer& renderer, glm::vec2 screen);

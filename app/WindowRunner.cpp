@@ -13,6 +13,9 @@
 #include "engine/gl/Screenshot.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/sdl/SdlPlatform.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebPlatform.h"
+#endif
 #include "sdks/AdsBehaviour.h"
 #include "sdks/ads_primary/PrimaryAds.h"
 
@@ -49,6 +52,12 @@ private:
     size_t next_ = 0;
 };
 
+#ifdef __EMSCRIPTEN__
+using Platform = bw::WebPlatform;
+#else
+using Platform = bw::SdlPlatform;
+#endif
+
 }  // namespace
 
 int WindowRunner::Run(GameApp& app, std::function<bool()> interrupted) {
@@ -57,6 +66,13 @@ int WindowRunner::Run(GameApp& app, std::function<bool()> interrupted) {
 
 int WindowRunner::Run(bw::Engine& engine, const AppOptions& appOptions,
                       std::function<bool()> interrupted, const Options& options) {
+    // On the desktop the loop has ended, and `finished` run, by the time Start returns.
+    return Start(engine, appOptions, std::move(interrupted), options, {});
+}
+
+int WindowRunner::Start(bw::Engine& engine, const AppOptions& appOptions,
+                        std::function<bool()> interrupted, const Options& options,
+                        std::function<void()> finished) {
     // The stand-in ad networks leave a full-screen ad up until the player closes it; when a
     // scenario or the built-in player plays, nobody would, so the ads close by themselves.
     const bool playerPresent = appOptions.scriptFile.empty() && !appOptions.autoplay;
@@ -86,20 +102,32 @@ int WindowRunner::Run(bw::Engine& engine, const AppOptions& appOptions,
     po.window.height = appOptions.windowHeight;
     po.window.vsync = options.vsync;
     po.maxFps = options.maxFps;
-    bw::SdlPlatform platform(po, std::move(hooks));
+    // What the frames use; on a page they run after this returns, so it lives on the heap.
+    struct Run {
+        Platform platform;
+        bw::MainLoop loop;
+        Run(bw::Engine& engine, Platform::Options po, bw::PlatformHooks hooks,
+            bw::MainLoop::Options lo)
+            : platform(std::move(po), std::move(hooks)), loop(engine, platform, std::move(lo)) {}
+    };
+    auto run =
+        std::make_shared<Run>(engine, std::move(po), std::move(hooks),
+                              bw::MainLoop::Options{appOptions.seconds, std::move(interrupted)});
     std::string error;
-    if (!platform.Open(engine, error)) {
+    if (!run->platform.Open(engine, error)) {
         std::fprintf(stderr, "bellwood: %s\n", error.c_str());
         sdksim::AdsBehaviour::SetAutoClose(true);
         return 1;
     }
-
-    bw::MainLoop loop(engine, platform, {appOptions.seconds, std::move(interrupted)});
-    loop.Run();
-    shots->ReportMissed();
-    engine.RunQuitCallbacks();
-
-    platform.Close();
-    sdksim::AdsBehaviour::SetAutoClose(true);
+    bw::MainLoop& loop = run->loop;
+    loop.Run([run, shots, &engine, finished = std::move(finished)]() mutable {
+        shots->ReportMissed();
+        engine.RunQuitCallbacks();
+        run->platform.Close();
+        sdksim::AdsBehaviour::SetAutoClose(true);
+        if (finished) finished();
+        // The loop that calls this is released once it has returned.
+        run.reset();
+    });
     return 0;
 }

@@ -29,4 +29,10 @@ public:
     // The same for an engine that already has its first scene (tests, tools).
     static int Run(bw::Engine& engine, const AppOptions& appOptions,
                    std::function<bool()> interrupted, const Options& options);
+    // The same, with `finished` run after the last frame and the quit callbacks. On a page the
+    // browser calls the frames, so this returns at once and `finished` comes later; on the
+    // desktop it has come by the time this returns.
+    static int Start(bw::Engine& engine, const AppOptions& appOptions,
+                     std::function<bool()> interrupted, const Options& options,
+                     std::function<void()> finished);
 };

@@ -93,7 +93,19 @@ def main():
         shadowed = extra.get("window_frame_two_cores_casters", 0) > 0
         rows.append(("a gameplay frame with shadows in the window, 2 cores (taskset -c 0,1)",
                      extra["window_frame_two_cores"] if shadowed else None, 0.0167, "ms"))
+    if "web_wasm_gzip" in extra:
+        rows.append(("browser build: bellwood.wasm + bellwood.data, gzip",
+                     extra["web_wasm_gzip"] + extra["web_data_gzip"], 5e6, "MB"))
+        rows.append(("browser build: page start to the first game frame (headless chromium)",
+                     extra.get("web_first_frame"), 3.0, "s"))
+        rows.append(("browser build: game work per level-0 frame, 412x915 phone",
+                     extra.get("web_frame"), 1 / 60, "ms"))
     info = []
+    if "web_frame_interval" in extra:
+        info.append(f"browser build: wasm {extra['web_wasm_gzip'] / 1e6:.2f} MB + data "
+                    f"{extra['web_data_gzip'] / 1e6:.2f} MB gzip; level-0 frames every "
+                    f"{extra['web_frame_interval'] * 1e3:.1f} ms (p95 game work "
+                    f"{extra['web_frame_p95'] * 1e3:.1f} ms) on software WebGL")
     sync = medians.get("BM_DiskSync/real_time", {}).get("real_time")
     if sync is not None:
         info.append(f"the disk's own sync of 100 appended bytes (floor of a durable save): "

@@ -56,4 +56,15 @@ void SoundManager::StarsFinish() {
     PlayOn(*Music, kStars);
 }
 
+void SoundManager::Feedback(Cue cue) {
+    const std::shared_ptr<bw::AudioClip>* clips[] = {&PickUpClip, &CoinClip, &CorrectClip,
+                                                     &WrongClip, &DoorClip};
+    // A cue is the scene's choice: one left out is simply not heard.
+    if (const auto& clip = *clips[static_cast<int>(cue)]) Music->PlayOneShot(clip);
+}
+
+void SoundManager::Play(Cue cue) {
+    if (SoundManager* s = instance.get()) s->Feedback(cue);
+}
+
 BW_REGISTER_COMPONENT(SoundManager)

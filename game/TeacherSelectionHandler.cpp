@@ -24,6 +24,18 @@ TeacherSelectionHandler::CardForm TeacherSelectionHandler::FormFor(int teacher,
     return teacher >= 0 && teacher <= priced ? CardForm::Priced : CardForm::Locked;
 }
 
+int TeacherSelectionHandler::UnlockLevel(int teacher) {
+    // The ladder is the one truth: the first progress at which the card can be bought.
+    for (int L = 1; L <= 1000; ++L)
+        if (FormFor(teacher, L) == CardForm::Priced) return L;
+    return -1;
+}
+
+std::string TeacherSelectionHandler::UnlockText(int teacher) {
+    const int level = UnlockLevel(teacher);
+    return level > 0 ? "Complete level " + std::to_string(level) : std::string("Not for sale");
+}
+
 void TeacherSelectionHandler::Start() {
     Index = 0;
     Coins->SetText(std::to_string(Data().TotalCoins));
@@ -35,7 +47,7 @@ void TeacherSelectionHandler::Start() {
 }
 
 void TeacherSelectionHandler::SetUnlockText() {
-    Unlock->SetText(" First Complete Level" + std::to_string(Index * 4));
+    Unlock->SetText(UnlockText(Index));
 }
 
 void TeacherSelectionHandler::SetUIAccordingToLevels() {
@@ -49,7 +61,10 @@ void TeacherSelectionHandler::SetUIAccordingToLevels() {
     Price->SetText(std::to_string(teacher.Price));
     Name->SetText(teacher.Name);
     Coins->SetText(std::to_string(data.TotalCoins));
-    switch (FormFor(Index, data.LevelsCompleted)) {
+    const CardForm form = FormFor(Index, data.LevelsCompleted);
+    if (bw::SceneObject* badge = LockBadge.get()) badge->SetActive(form == CardForm::Locked);
+    if (bw::UIText* lock = LockText.get()) lock->SetText(UnlockText(Index));
+    switch (form) {
         case CardForm::Free:
             Price->gameObject()->SetActive(false);
             BUY_BTN->SetActive(false);
@@ -103,6 +118,7 @@ void TeacherSelectionHandler::SelectTeacher(int index) {
 }
 
 void TeacherSelectionHandler::Buy() {
+    if (bw::UIText* m = BuyMessage.get()) m->SetText("");
     BuyPanel->SetActive(true);
     SoundManager::Click();
 }
@@ -112,7 +128,13 @@ void TeacherSelectionHandler::BuyItem() {
     if (TeacherData.empty()) return;
     GameData& data = Data();
     const int price = TeacherData[static_cast<size_t>(Index)].Price;
-    if (data.TotalCoins < price) return;
+    if (data.TotalCoins < price) {
+        // The panel stays; it says what is missing instead of doing nothing.
+        if (bw::UIText* m = BuyMessage.get())
+            m->SetText("Not enough coins: " + std::to_string(price - data.TotalCoins) +
+                       " more needed");
+        return;
+    }
     BuyPanel->SetActive(false);
     data.AddCoins(-int64_t{price});
     data.AddTeacher();

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -20,6 +21,11 @@ public:
     bw::Ref<bw::UIText> Price;
     bw::Ref<bw::UIText> Name;
     bw::Ref<bw::UIText> Unlock;
+    // Shown on a card locked by progress: a lock and what unlocks it (`LockText`).
+    bw::Ref<bw::SceneObject> LockBadge;
+    bw::Ref<bw::UIText> LockText;
+    // On the purchase panel: why a purchase did not go through.
+    bw::Ref<bw::UIText> BuyMessage;
 
     void Start() override;
 
@@ -43,6 +49,10 @@ public:
     // How a card looks at a given progress.
     enum class CardForm { Free, Priced, Locked };
     static CardForm FormFor(int teacher, int levelsCompleted);
+    // The number of completed levels from which a teacher can be bought: the level whose
+    // completion unlocks it, as the level buttons number them ("Complete level 3").
+    static int UnlockLevel(int teacher);
+    static std::string UnlockText(int teacher);
 
     template <class B>
     static void Describe(B& t) {
@@ -56,6 +66,9 @@ public:
         t.field("Price", &M::Price);
         t.field("Name", &M::Name);
         t.field("Unlock", &M::Unlock);
+        t.field("LockBadge", &M::LockBadge);
+        t.field("LockText", &M::LockText);
+        t.field("BuyMessage", &M::BuyMessage);
         t.method("Next", &M::Next);
         t.method("Previous", &M::Previous);
         t.method("Selected", &M::Selected);

@@ -57,6 +57,16 @@ void UIManager::Pause_btn() {
     gm.PausePanelAds(true);
 }
 
+void UIManager::OnApplicationPause(bool paused) {
+    if (!paused || !PausePanel || PausePanel->activeSelf()) return;
+    // Only while the player is at the controls: not over a task, a cut scene or a level's end.
+    if (!ControllerPanel || !ControllerPanel->activeInHierarchy()) return;
+    if (CompletePanel && CompletePanel->activeSelf()) return;
+    bw::Log::Info("Pause Panel (sent to the background)");
+    PausePanel->SetActive(true);
+    if (GameManager::instance) GameManager::instance->PausePanelAds(true);
+}
+
 void UIManager::Resume_btn() {
     SoundManager::Click();
     bw::Time::setTimeScale(1.0f);
@@ -116,6 +126,7 @@ bw::Routine UIManager::LevelEnd(int reward) {
     GameData& data = bw::Deref(gm.GData.get());
     data.AddCoins(reward);
     TotleScore->SetText(std::to_string(data.TotalCoins));
+    SoundManager::Play(SoundManager::Cue::Coin);
     gm.LevelComplete();
     gm.LevelCompletePanelAds();
     gm.LevelCompleteAd();
@@ -152,6 +163,7 @@ void UIManager::Quiz(int index) {
 
 void UIManager::ButtonredWrong(int iindex) {
     SoundManager::Click();
+    SoundManager::Play(SoundManager::Cue::Wrong);
     if (auto* button = DesignerArray::At(ButtonRed, iindex, "UIManager.ButtonRed"))
         bw::Deref((*button)->GetComponent<bw::UIImage>()).SetColor({1.0f, 0.0f, 0.0f, 1.0f});
 }
@@ -185,9 +197,11 @@ void UIManager::submit() {
     bw::UIText& display = *ATMCode;
     if (display.text() == kATMCode) {
         display.SetText("CORRECT");
+        SoundManager::Play(SoundManager::Cue::Correct);
         Invoke("CheckLevelComplete", kATMSuccessDelay, [this] { CheckLevelComplete(); });
     } else {
         display.SetText("INVALID PASSWORD");
+        SoundManager::Play(SoundManager::Cue::Wrong);
     }
 }
 
@@ -195,6 +209,7 @@ void UIManager::FingerPrint() {
     SoundManager::Click();
     Fingerprnt->gameObject()->SetActive(true);
     ATMCode->SetText("CORRECT");
+    SoundManager::Play(SoundManager::Cue::Correct);
     Invoke("CheckLevelComplete", kATMSuccessDelay, [this] { CheckLevelComplete(); });
 }
 

@@ -60,6 +60,9 @@ public:
 
     void Awake() override;
     void Start() override;
+    // Sent to the background mid-level (a hidden page, a window that lost the focus): the
+    // level waits behind its pause panel, as after the pause button.
+    void OnApplicationPause(bool paused) override;
 
     // Gameplay buttons.
     void Pause_btn();

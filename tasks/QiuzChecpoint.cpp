@@ -7,6 +7,7 @@
 #include "engine/ui/UIImage.h"
 #include "game/DesignerArray.h"
 #include "game/GameplayHandler.h"
+#include "game/SoundManager.h"
 #include "game/UIManager.h"
 #include "tasks/TaskUi.h"
 
@@ -71,6 +72,7 @@ void QiuzChecpoint::OnClick() {
 void QiuzChecpoint::SitSown() {
     UIManager& ui = TaskUi::Ui();
     Ok->gameObject()->SetActive(true);
+    SoundManager::Play(SoundManager::Cue::Correct);
     Student->SetBool("Stand", false);
     Student->SetBool("Sit", true);
     bw::SceneObject& chair = *Chair;

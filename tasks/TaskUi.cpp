@@ -56,6 +56,7 @@ void TaskUi::PickUpAnimation() {
 
 void TaskUi::PutInHand(bw::SceneObject& item, bw::SceneObject& hand) {
     item.SetParent(&hand, true);
+    SoundManager::Play(SoundManager::Cue::PickUp);
 }
 
 void TaskUi::MoveToHand(const bw::Ref<bw::SceneObject>& item, bw::SceneObject& hand,

@@ -280,9 +280,13 @@ def binding(call, target="/UIManager", arg=None):
     return b
 
 
+# Ad views sit over the screen; controls and panels step out from under them.
+KEEP_CLEAR = {"type": "UIKeepClear"}
+
+
 def button(name, label, call=None, pos=(0, 0), size=(300, 96), sprite="ui/button_green.png",
            amin=(0.5, 0.5), arg=None, font=36, active=None, key=None, target="/UIManager"):
-    comps = [rt(size, pos, amin), image(sprite), {"type": "UIButton"}]
+    comps = [rt(size, pos, amin), image(sprite), {"type": "UIButton"}, KEEP_CLEAR]
     if call:
         comps[2]["onClick"] = [binding(call, target, arg)]
     if key:
@@ -298,7 +302,7 @@ def button(name, label, call=None, pos=(0, 0), size=(300, 96), sprite="ui/button
 
 def icon_button(name, sprite, call=None, pos=(0, 0), size=(110, 110), amin=(0.5, 0.5), arg=None,
                 key=None, target="/UIManager"):
-    comps = [rt(size, pos, amin), image(sprite), {"type": "UIButton"}]
+    comps = [rt(size, pos, amin), image(sprite), {"type": "UIButton"}, KEEP_CLEAR]
     if call:
         comps[2]["onClick"] = [binding(call, target, arg)]
     if key:
@@ -317,7 +321,7 @@ def pic(name, sprite, pos=(0, 0), size=(100, 100), amin=(0.5, 0.5), active=None,
                active=active)
 
 
-def panel(name, title, children, frame=(820, 540), active=False, dim="#0b1a2ecc"):
+def panel(name, title, children, frame=(820, 540), active=False, dim="#0b1a2ecc", extra=()):
     kids = [obj("Frame", comps=[rt(frame, (0, -10)), image("ui/panel.png")])]
     if title:
         kids.append(obj("Title", comps=[rt((520, 96), (0, frame[1] / 2 - 8)),
@@ -325,7 +329,9 @@ def panel(name, title, children, frame=(820, 540), active=False, dim="#0b1a2ecc"
                         children=[obj("Label", comps=[stretch((-40, -20)),
                                                       text(title, 38, bold=True)])]))
     kids += children
-    return obj(name, active=active, comps=[stretch(), image(color=dim)], children=kids)
+    return obj(name, active=active, comps=[stretch(), image(color=dim),
+                                           {"type": "UIKeepClear", "content": True}, *extra],
+               children=kids)
 
 
 # ----------------------------------------------------------------- the world
@@ -563,17 +569,17 @@ def controller_panel():
             image(color="#ffffff00"), {"type": "TouchLookArea", "sensitivity": 0.15}]),
         obj("Joystick", comps=[
             rt((240, 240), (170, 170), (0, 0)), image("ui/joystick_base.png"),
-            {"type": "VirtualJoystick", "knob": "./Knob#RectTransform"}], children=[
+            {"type": "VirtualJoystick", "knob": "./Knob#RectTransform"}, KEEP_CLEAR], children=[
             obj("Knob", comps=[rt((110, 110)), image("ui/joystick_knob.png", raycast=False)])]),
         obj("RunButton", comps=[
             rt((130, 130), (-300, 150), (1, 0)), image("ui/btn_run.png"),
             {"type": "UIButton",
              "onPointerDown": [binding("TPPController.OnPointerDown_Run", "/Player")],
              "onPointerUp": [binding("TPPController.OnPointerUp_Run", "/Player")]},
-            {"type": "KeyboardShortcut", "key": "Shift", "hold": True}]),
+            {"type": "KeyboardShortcut", "key": "Shift", "hold": True}, KEEP_CLEAR]),
         obj("JumpButton", comps=[
             rt((130, 130), (-140, 260), (1, 0)), image("ui/btn_jump.png"), {"type": "UIButton"},
-            {"type": "VirtualKey", "key": "Space"}]),
+            {"type": "VirtualKey", "key": "Space"}, KEEP_CLEAR]),
     ])
 
 
@@ -635,7 +641,7 @@ def ui_canvas():
         controller_panel(),
         obj("InteractBtn", active=False, comps=[
             rt((150, 150), (-300, 330), (1, 0)), image("ui/icon_bag.png"), {"type": "UIButton"},
-            {"type": "KeyboardShortcut", "key": "E"}]),
+            {"type": "KeyboardShortcut", "key": "E"}, KEEP_CLEAR]),
         panel("ObjectivePanel", "Objective", [
             obj("Text", comps=[rt((700, 260), (0, 40)),
                                text("", 36, color="#1d2b3a", bold=True)]),
@@ -672,33 +678,38 @@ def ui_canvas():
             label("CoinsLabel", "Coins", (-140, -20), (260, 60), 34, color="#1d2b3a", bold=True),
             obj("Coins", comps=[rt((260, 60), (140, -20)),
                                 text("0", 40, color="#c47f00", bold=True)]),
-            # Left of centre: the large banner of this moment takes the bottom-right corner.
-            button("Home", "HOME", "UIManager.Home_btn", (-310, -170), (180, 90),
+            button("Home", "HOME", "UIManager.Home_btn", (-220, -170), (180, 90),
                    sprite="ui/button_blue.png", font=32),
-            button("Restart", "AGAIN", "UIManager.Restart_btn", (-110, -170), (180, 90),
+            button("Restart", "AGAIN", "UIManager.Restart_btn", (0, -170), (180, 90),
                    sprite="ui/button_orange.png", font=32),
-            button("Next", "NEXT", "UIManager.Next_btn", (90, -170), (180, 90), key="Enter",
+            button("Next", "NEXT", "UIManager.Next_btn", (220, -170), (180, 90), key="Enter",
                    font=32),
-        ]),
+        # The last level has no Next: the other two close up in the middle.
+        ], extra=[{"type": "UIRow", "spacing": 40, "items": [
+            "/Canvas/CompletePanel/Home", "/Canvas/CompletePanel/Restart",
+            "/Canvas/CompletePanel/Next"]}]),
     ]
     return obj("Canvas", layer=5, comps=[
-        {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}],
+        {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+         "screenMatchMode": "Expand"}],
         children=children)
 
 
 def cars_canvas():
     return obj("CarsCanvas", layer=5, active=False, comps=[
         {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+         "screenMatchMode": "Expand",
          "sortingOrder": 1}], children=[
         obj("CarControllerPanel", active=False, comps=[stretch()], children=[
             obj("Steering", comps=[
                 rt((260, 260), (180, 180), (0, 0)), image("ui/joystick_base.png"),
-                {"type": "VirtualJoystick", "knob": "./Knob#RectTransform"}], children=[
-                obj("Knob", comps=[rt((120, 120)), image("ui/joystick_knob.png", raycast=False)])]),
+                {"type": "VirtualJoystick", "knob": "./Knob#RectTransform"}, KEEP_CLEAR],
+                children=[obj("Knob", comps=[rt((120, 120)),
+                                             image("ui/joystick_knob.png", raycast=False)])]),
             pic("GasHint", "ui/btn_gas.png", (180, 360), (90, 90), amin=(0, 0)),
             obj("Brake", comps=[
                 rt((150, 150), (-160, 160), (1, 0)), image("ui/btn_brake.png"),
-                {"type": "UIButton"}, {"type": "VirtualKey", "key": "Space"}]),
+                {"type": "UIButton"}, {"type": "VirtualKey", "key": "Space"}, KEEP_CLEAR]),
         ])])
 
 
@@ -816,26 +827,30 @@ class Level:
         (parent if parent is not None else self.tasks).append(o)
         return (parent_path or self.path("Tasks")) + "/" + name
 
-    def speech(self, name, speaker, lines, speed=0.04, pause=1.2, portrait="ui/speech_bubble.png"):
+    def speech(self, name, speaker, lines, speed=0.04, pause=1.2, portrait=None):
         """A speech panel on the level's canvas that types its lines and closes itself."""
         p = f"{self.root}/Canvas/{name}"
+        portrait = portrait or PORTRAITS.get(speaker, "ui/speech_bubble.png")
         self.canvas.append(obj(name, active=False, comps=[
-            rt((900, 170), (0, -40), (0.5, 1), pivot=(0.5, 1)), image("ui/panel.png"),
+            rt((900, 170), (0, -40), (0.5, 1), pivot=(0.5, 1)), image("ui/panel_dark.png"),
+            KEEP_CLEAR,
             {"type": "Dialoges", "CharImages": [f"{p}/Portrait"] * len(lines),
              "DiaString": lines, "textdata": f"{p}/Line#UIText", "Speed": speed,
              "TimeForEachDialoge": pause}], children=[
-            pic("Portrait", portrait, (90, 0), (110, 110), amin=(0, 0.5), active=False),
-            label("Speaker", speaker, (260, 50), (300, 40), 26, amin=(0, 0.5), color="#c47f00",
+            # The speaker's face on the left; name and words beside it, clear of it.
+            pic("Portrait", portrait, (85, 0), (120, 120), amin=(0, 0.5), active=False),
+            label("Speaker", speaker, (330, 52), (320, 40), 26, amin=(0, 0.5), color="#ffe27a",
                   align="middleLeft", bold=True),
-            obj("Line", comps=[rt((680, 100), (520, -15), (0, 0.5)),
-                               text("", 30, "upperLeft", "#1d2b3a")])]))
+            obj("Line", comps=[rt((700, 96), (520, -20), (0, 0.5)),
+                               text("", 30, "upperLeft", "#ffffff")])]))
         return p
 
     def indicator(self, marker_name, pos, yaw, target, player="/Player"):
         """A target marker with an on-screen icon and the distance to it."""
         c = f"{self.root}/Canvas/Target"
         self.canvas.append(obj("Target", comps=[rt((90, 90), (0, 0), (0, 0)),
-                                                image("ui/target_indicator.png", raycast=False)],
+                                                image("ui/target_indicator.png", raycast=False),
+                                                KEEP_CLEAR],
                                children=[obj("Distance", comps=[
                                    rt((160, 40), (0, -62)), text("", 28, bold=True,
                                                                  color="#ffe27a")])]))
@@ -856,7 +871,8 @@ class Level:
             # Under the gameplay canvas: the pin and the speech never cover a modal panel.
             kids.append(obj("Canvas", layer=5, comps=[
                 {"type": "Canvas", "referenceResolution": [1280, 720],
-                 "matchWidthOrHeight": 0.5, "sortingOrder": -1}], children=self.canvas))
+                 "matchWidthOrHeight": 0.5, "screenMatchMode": "Expand",
+                 "sortingOrder": -1}], children=self.canvas))
         comp = {"type": self.script}
         comp.update(self.script_fields)
         return obj(f"Level{self.index}", active=False, comps=[comp], children=kids)
@@ -869,6 +885,12 @@ class Level:
 
 
 HAND = "/Player/Hand"
+
+# Who speaks in the dialogue boxes, by the name the box shows.
+PORTRAITS = {"Cook": "ui/portrait_cook.png", "Student": "ui/portrait_student.png",
+             "Duty teacher": "ui/portrait_duty_teacher.png",
+             "Students": "ui/portrait_students.png",
+             "Head teacher": "ui/portrait_head_teacher.png"}
 
 
 def carried(name, pos, size, color, shape=None):
@@ -906,8 +928,10 @@ def subtitles(root, lines, speed=0.05, pause=0.8):
     p = f"{root}/Subtitles/Panel"
     return obj("Subtitles", layer=5, comps=[
         {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+         "screenMatchMode": "Expand",
          "sortingOrder": 3}], children=[obj("Panel", comps=[
             rt((1000, 120), (0, 60), (0.5, 0), pivot=(0.5, 0)), image(color="#000000aa"),
+            KEEP_CLEAR,
             {"type": "Dialoges", "CharImages": [f"{p}/Clock"] * len(lines), "DiaString": lines,
              "textdata": f"{p}/Line#UIText", "Speed": speed, "TimeForEachDialoge": pause}],
             children=[pic("Clock", "ui/star.png", (60, 0), (70, 70), amin=(0, 0.5),

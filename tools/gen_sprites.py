@@ -1446,6 +1446,84 @@ def icon_door(cv):
     pictogram(cv, ORANGE, build)
 
 
+# Speakers of the dialogue boxes: a head and shoulders in the round badge.
+def _face(P, u, v, k, skin, hair, shirt, hair_style, clip):
+    """One person at (u, v), size k; returns (outlined parts, details drawn over them)."""
+    parts = []
+    if hair_style in ("long", "bun"):
+        back = P().ellipse(u, v - 0.05 * k, 0.56 * k, 0.62 * k).cov()
+        if hair_style == "bun":
+            back = P().circle(u, v - 0.72 * k, 0.24 * k).cov()
+        parts.append((back, hair))
+    body = P().ellipse(u, v + 0.98 * k, 0.78 * k, 0.5 * k).cov().intersect(clip)
+    neck = P().rrect(u - 0.14 * k, v + 0.2 * k, u + 0.14 * k, v + 0.55 * k, 0.05 * k).cov()
+    head = P().circle(u, v - 0.12 * k, 0.44 * k).cov()
+    cap = P().circle(u, v - 0.2 * k, 0.47 * k).cov().intersect(
+        P().rrect(u - 0.6 * k, v - 0.8 * k, u + 0.6 * k, v - 0.3 * k, 0).cov())
+    parts += [(body, shirt), (neck, skin), (head, skin), (cap, hair)]
+    eyes = P().circle(u - 0.16 * k, v - 0.12 * k, 0.055 * k).circle(
+        u + 0.16 * k, v - 0.12 * k, 0.055 * k).cov()
+    mouth = P().ellipse(u, v + 0.1 * k, 0.13 * k, 0.05 * k).cov()
+    cheeks = P().circle(u - 0.26 * k, v + 0.02 * k, 0.07 * k).circle(
+        u + 0.26 * k, v + 0.02 * k, 0.07 * k).cov()
+    return parts, [(eyes, INK), (mouth, hexc("#b5413a")), (cheeks, (1.0, 0.45, 0.45, 0.35))]
+
+
+def portrait(cv, ring, people, extra=None):
+    """people: (u, v, size, skin, hair, shirt, hair style) each."""
+    def build(P, cy, s):
+        clip = P().circle(0, 0, 1.12).cov()
+        parts, after = [], []
+        for u, v, k, skin, hair, shirt, style in people:
+            p, a = _face(P, u, v, k, skin, hair, shirt, style, clip)
+            parts += p
+            after += a
+        if extra:
+            more_parts, more_after = extra(P)
+            parts += more_parts
+            after += more_after
+        return parts, after
+    pictogram(cv, ring, build)
+
+
+SKIN_LIGHT, SKIN_TAN, SKIN_DARK = hexc("#f2c7a5"), hexc("#d9a066"), hexc("#8d5a3b")
+
+
+@sprite("ui/portrait_cook.png", 128)
+def portrait_cook(cv):
+    def hat(P):
+        top = P().circle(-0.22, -0.78, 0.22).circle(0.22, -0.78, 0.22).circle(0, -0.9, 0.26)
+        band = P().rrect(-0.4, -0.66, 0.4, -0.42, 0.06).cov()
+        return [(top.cov(), WHITE), (band, hexc("#eef2fa"))], []
+    portrait(cv, ORANGE, [(0, 0.05, 1.0, SKIN_TAN, hexc("#5a3a22"), WHITE, "short")], hat)
+
+
+@sprite("ui/portrait_student.png", 128)
+def portrait_student(cv):
+    portrait(cv, RED, [(0, 0.05, 1.0, SKIN_LIGHT, hexc("#e0a030"), hexc("#3a86ff"), "short")])
+
+
+@sprite("ui/portrait_duty_teacher.png", 128)
+def portrait_duty_teacher(cv):
+    portrait(cv, GREEN, [(0, 0.05, 1.0, SKIN_DARK, hexc("#2b1a10"), hexc("#2ec452"), "bun")])
+
+
+@sprite("ui/portrait_students.png", 128)
+def portrait_students(cv):
+    portrait(cv, BLUE, [(-0.42, 0.15, 0.66, SKIN_LIGHT, hexc("#7a3b1d"), RED, "long"),
+                        (0.42, 0.15, 0.66, SKIN_TAN, hexc("#1d1d1d"), YELLOW, "short")])
+
+
+@sprite("ui/portrait_head_teacher.png", 128)
+def portrait_head_teacher(cv):
+    def glasses(P):
+        rims = P().ring(-0.16, -0.07, 0.12, 0.05).ring(0.16, -0.07, 0.12, 0.05).line(
+            -0.04, -0.07, 0.04, -0.07, 0.04).cov()
+        return [], [(rims, INK)]
+    portrait(cv, PURPLE, [(0, 0.05, 1.0, SKIN_LIGHT, hexc("#9aa0a8"), hexc("#4a4e69"),
+                           "short")], glasses)
+
+
 @sprite("ui/icon_car.png", 128)
 def icon_car(cv):
     def build(P, cy, s):

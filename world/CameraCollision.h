@@ -6,7 +6,9 @@
 #include "engine/scene/Reflection.h"
 
 // Slides the camera along its line to its parent (the pivot) so that nothing on the blocking
-// layers comes between them.
+// layers comes between them. It runs after the orbit has turned the pivot, so the line it
+// checks is the one the frame is drawn from. Something nearer than the camera pulls it in at
+// once; it glides back out at `smooth`.
 class CameraCollision : public bw::Component {
 public:
     bw::LayerMask layerMask;
@@ -15,11 +17,17 @@ public:
     float smooth = 10.0f;
     // The wanted distance from the pivot this frame.
     float distance = 0.0f;
+    // Half the width of what the camera needs clear round its line (the near plane's corners);
+    // 0 checks the line alone.
+    float radius = 0.0f;
 
     void Awake() override;
-    void Update() override;
+    void LateUpdate() override;
 
     const glm::vec3& dolly() const { return dollyDir; }
+    // How far the way from `from` to `to` is clear, thickened by `radius`; false when
+    // nothing on the mask lies on it (then `clear` is the whole length).
+    bool Clearance(const glm::vec3& from, const glm::vec3& to, float& clear) const;
 
     template <class B>
     static void Describe(B& t) {
@@ -28,6 +36,7 @@ public:
         t.field("maxDistance", &CameraCollision::maxDistance);
         t.field("smooth", &CameraCollision::smooth);
         t.field("distance", &CameraCollision::distance);
+        t.field("radius", &CameraCollision::radius);
     }
 
 private:

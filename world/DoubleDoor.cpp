@@ -3,9 +3,11 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tween.h"
+#include "game/SoundManager.h"
 
 void SwingLeaves(const bw::Ref<bw::SceneObject>& leaf, const bw::Ref<bw::SceneObject>& leaf1,
                  const LeafSwing& to) {
+    SoundManager::Play(SoundManager::Cue::Door);
     bw::Tween::Rotate(leaf, {0.0f, to.yaw, 0.0f}, to.seconds);
     bw::Tween::Rotate(leaf1, {0.0f, to.yaw1, 0.0f}, to.seconds);
 }

@@ -5,12 +5,14 @@
 #include "engine/scene/Reflection.h"
 
 // Orbits the walking camera around its pivot with the look axes, only while the teacher
-// stands, and keeps the camera facing the pivot.
+// stands, and keeps the camera facing the pivot. While she walks, the orbit drifts back
+// behind her at `followRate` (per second; 0 leaves it where the player put it).
 class TPPCamera : public bw::Component {
 public:
     float rotationSpeed = 3.0f;
     // The orbit pivot: it carries the orbit angles and the camera looks at it.
     bw::Ref<bw::SceneObject> target;
+    float followRate = 0.0f;
 
     void LateUpdate() override;
     // One orbit step.
@@ -23,6 +25,7 @@ public:
     static void Describe(B& t) {
         t.field("rotationSpeed", &TPPCamera::rotationSpeed);
         t.field("target", &TPPCamera::target);
+        t.field("followRate", &TPPCamera::followRate);
         t.method("CameraController", &TPPCamera::CameraController);
     }
 

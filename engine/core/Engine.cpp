@@ -49,6 +49,10 @@ bool Engine::HasCurrent() {
     return g_current != nullptr;
 }
 
+void Engine::setFixedDeltaTime(float dt) {
+    if (std::isfinite(dt) && dt > 0.0f) fixedDeltaTime_ = dt;
+}
+
 void Engine::setTimeScale(float scale) {
     if (!std::isfinite(scale) || scale < 0.0f) scale = 0.0f;
     timeScale_ = scale;

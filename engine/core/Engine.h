@@ -53,6 +53,7 @@ public:
     float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     float fixedDeltaTime() const { return fixedDeltaTime_; }
+    void setFixedDeltaTime(float dt);
     float timeScale() const { return timeScale_; }
     void setTimeScale(float scale);
     uint64_t frame() const { return frame_; }

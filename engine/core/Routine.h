@@ -1,9 +1,9 @@
 #pragma once
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
+#include "engine/core/Coroutine.h"
 
 namespace bw {
 
@@ -23,7 +23,7 @@ enum class WaitKind { None, Seconds, RealSeconds, Frame, Child, Until };
 class Routine {
 public:
     using promise_type = detail::RoutinePromise;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = co::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}
@@ -59,8 +59,8 @@ struct RoutinePromise {
     std::exception_ptr error;
 
     Routine get_return_object() { return Routine(Routine::Handle::from_promise(*this)); }
-    std::suspend_never initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    co::suspend_never initial_suspend() noexcept { return {}; }
+    co::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
 };

@@ -13,6 +13,10 @@
 namespace bw {
 namespace {
 
+// Look axis while a turn key is held: with the orbit's 3 degrees per unit per frame, about a
+// third of a turn a second at 60 frames per second.
+constexpr float kTurnKeyLook = 0.6f;
+
 bool IsMovementKey(const std::string& k) {
     static const std::set<std::string> keys = {"W", "A", "S", "D", "Up", "Down", "Left", "Right"};
     return keys.count(k) > 0;
@@ -124,6 +128,8 @@ void DesktopKeys::UpdateAxes() {
     auto& input = Engine::Current().Service<InputService>();
     input.SetAxis("Horizontal", h, source_);
     input.SetAxis("Vertical", v, source_);
+    // Q and E turn the view, as a drag or the right stick does.
+    input.SetAxis("Mouse X", (down("E", "E") - down("Q", "Q")) * kTurnKeyLook, source_);
 }
 
 }  // namespace bw

@@ -12,9 +12,10 @@ class UIButton;
 // A keyboard (or a gamepad's buttons, named as keys). While the menus are played with keys
 // (no on-screen movement control reachable), the arrow keys and Tab move the focus and Enter
 // or Space taps the focused button. Otherwise W A S D and the arrow keys drive "Horizontal"
-// and "Vertical" and Space is the input key Space, under the input service's movement rule.
-// Before either, any key a visible button has a KeyboardShortcut for uses that button (Escape
-// taps the pause or back button, Shift holds the run button).
+// and "Vertical", Q and E the look axis "Mouse X", and Space is the input key Space, under the
+// input service's movement rule. Before either, any key a visible button has a
+// KeyboardShortcut for uses that button (Escape taps the pause or back button, Shift holds the
+// run button).
 class DesktopKeys {
 public:
     static constexpr const char* kSource = "keyboard";

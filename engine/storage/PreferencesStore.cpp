@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/core/FloatText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 
@@ -400,6 +402,14 @@ std::string PreferencesStore::Path() const {
     return path_;
 }
 
+namespace {
+std::atomic<PreferencesStore::WriteListener> g_writeListener{nullptr};
+}  // namespace
+
+void PreferencesStore::SetWriteListener(WriteListener listener) {
+    g_writeListener.store(listener);
+}
+
 bool PreferencesStore::RunWrite(sqlite3_stmt* stmt, std::string_view key, std::string_view value,
                                 int bindCount, std::string_view what) {
     if (!db_) {
@@ -417,7 +427,10 @@ bool PreferencesStore::RunWrite(sqlite3_stmt* stmt, std::string_view key, std::s
     std::string message = rc == SQLITE_DONE ? std::string() : ErrorText(db_, rc);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (rc == SQLITE_DONE) return true;
+    if (rc == SQLITE_DONE) {
+        if (auto listener = g_writeListener.load()) listener();
+        return true;
+    }
     if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
     Log::Error(OneLine("preferences: cannot " + std::string(what) + " in '" + path_ +
                        "': " + message + "; the change is kept in memory for this run"));
@@ -480,15 +493,11 @@ float PreferencesStore::GetFloat(std::string_view key, float fallback) const {
     auto text = Find(key);
     if (!text) return fallback;
     float value = 0.0f;
-    const char* end = text->data() + text->size();
-    auto [ptr, ec] = std::from_chars(text->data(), end, value);
-    return ec == std::errc() && ptr == end && std::isfinite(value) ? value : fallback;
+    return ParseFloat(*text, value) && std::isfinite(value) ? value : fallback;
 }
 
 bool PreferencesStore::SetFloat(std::string_view key, float value) {
-    char buffer[32];
-    auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return Set(key, ec == std::errc() ? std::string_view(buffer, ptr - buffer) : "0");
+    return Set(key, FormatFloat(value));
 }
 
 }  // namespace bw

@@ -103,6 +103,11 @@ public:
     float GetFloat(std::string_view key, float fallback = 0.0f) const;
     bool SetFloat(std::string_view key, float value);
 
+    // Called after every write that reached a database file (a platform whose files live in
+    // memory until copied out, the browser's, copies them out there).
+    using WriteListener = void (*)();
+    static void SetWriteListener(WriteListener listener);
+
 private:
     struct Attempt;
     bool OpenLocked(const std::string& path, const Options& options, bool readOnly,

@@ -8,10 +8,12 @@
 
 namespace bw {
 
-float Canvas::ScaleFor(glm::vec2 screen, glm::vec2 reference, float match) {
+float Canvas::ScaleFor(glm::vec2 screen, glm::vec2 reference, float match, ScreenMatchMode mode) {
     auto usable = [](float v) { return std::isfinite(v) && v > 0.0f; };
     if (!usable(screen.x) || !usable(screen.y) || !usable(reference.x) || !usable(reference.y))
         return 1.0f;
+    if (mode == ScreenMatchMode::Expand)
+        return std::min(screen.x / reference.x, screen.y / reference.y);
     if (!std::isfinite(match)) match = 0.0f;
     match = std::clamp(match, 0.0f, 1.0f);
     float logW = std::log2(screen.x / reference.x);
@@ -20,7 +22,8 @@ float Canvas::ScaleFor(glm::vec2 screen, glm::vec2 reference, float match) {
 }
 
 float Canvas::scaleFactor() const {
-    return ScaleFor(UIService::ScreenSize(), referenceResolution, matchWidthOrHeight);
+    return ScaleFor(UIService::ScreenSize(), referenceResolution, matchWidthOrHeight,
+                    screenMatchMode);
 }
 
 glm::vec2 Canvas::size() const {

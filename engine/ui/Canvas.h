@@ -1,10 +1,28 @@
 #pragma once
 #include <glm/glm.hpp>
+#include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/scene/Reflection.h"
 
 namespace bw {
+
+// How a canvas meets a screen of another shape than its reference.
+enum class ScreenMatchMode {
+    // Blends width and height by `matchWidthOrHeight`: on another shape some of the reference
+    // area falls off one pair of edges.
+    MatchWidthOrHeight = 0,
+    // The whole reference area always shows; the canvas grows the other way (4:3 taller,
+    // 21:9 wider), so nothing laid out for the reference is ever cut.
+    Expand = 1,
+};
+
+template <>
+struct EnumNames<ScreenMatchMode> {
+    static constexpr std::pair<const char*, ScreenMatchMode> names[] = {
+        {"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
+        {"Expand", ScreenMatchMode::Expand}};
+};
 
 // The root of a screen-space UI. Its children are laid out in canvas units, a screen matched to
 // `referenceResolution`: scale factor 2^lerp(log2(w / refW), log2(h / refH), match), so at the
@@ -16,6 +34,7 @@ namespace bw {
 class Canvas : public Component {
 public:
     glm::vec2 referenceResolution{1280.0f, 720.0f};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     // 0 matches the width, 1 the height, between blends them.
     float matchWidthOrHeight = 0.5f;
     // Higher is drawn later, on top of lower ones.
@@ -25,7 +44,8 @@ public:
     float scaleFactor() const;
     // The canvas size in canvas units (screen pixels / scale factor).
     glm::vec2 size() const;
-    static float ScaleFor(glm::vec2 screen, glm::vec2 reference, float match);
+    static float ScaleFor(glm::vec2 screen, glm::vec2 reference, float match,
+                          ScreenMatchMode mode = ScreenMatchMode::MatchWidthOrHeight);
 
     // No Canvas above this one.
     bool isRootCanvas() const;
@@ -39,6 +59,7 @@ public:
     template <class B>
     static void Describe(B& t) {
         t.field("referenceResolution", &Canvas::referenceResolution);
+        t.field("screenMatchMode", &Canvas::screenMatchMode);
         t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
         t.field("sortingOrder", &Canvas::sortingOrder);
     }

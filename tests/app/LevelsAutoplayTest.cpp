@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,28 @@ TEST(LevelsAutoplayTest, TheBuiltInPlayerCompletesEveryLevelAndEachIsSaved) {
     testsupport::RunDir dir;
     // The whole day is about 450 s of game time; the cap only keeps a broken run from hanging.
     // Its trace is long: only the panel and save events are read.
-    testsupport::Played run = dir.Play(2000, {"--autoplay"}, {}, {"active", "prefs"});
+    testsupport::Played run = dir.Play(2000, {"--autoplay"}, {}, {"active", "prefs", "sound"});
     std::vector<std::string> out = testsupport::Lines(run.out);
     const std::string& printed = run.out;
     EXPECT_EQ(run.status, 0) << printed;
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.back(), "15/15 levels completed") << printed;
+
+    // What the player saw: the teacher in sight of the walking camera, no control under an ad.
+    double hidden = -1, longest = -1;
+    int frames = 0;
+    std::string ads;
+    for (const auto& l : out) {
+        std::sscanf(l.c_str(), "camera: teacher hidden in %lf%% of %d gameplay frames, longest %lf",
+                    &hidden, &frames, &longest);
+        if (l.rfind("ads: ", 0) == 0) ads = l;
+    }
+    EXPECT_GT(frames, 10000) << printed;
+    EXPECT_GE(hidden, 0.0) << printed;
+    EXPECT_LE(hidden, 1.0) << printed;
+    EXPECT_GE(longest, 0.0) << printed;
+    EXPECT_LE(longest, 0.5) << printed;
+    EXPECT_EQ(ads, "ads: 0 overlaps with live controls in 0 frames") << printed;
     std::vector<std::string> levelLines;
     for (const auto& l : out)
         if (l.rfind("level ", 0) == 0) levelLines.push_back(l);
@@ -54,6 +71,14 @@ TEST(LevelsAutoplayTest, TheBuiltInPlayerCompletesEveryLevelAndEachIsSaved) {
         }
     }
     EXPECT_EQ(shown, 15);
+
+    // The day's feedback sounds, on the source the menu's slider sets for clicks.
+    std::set<std::string> cues;
+    for (const auto& e : run.events)
+        if (e.value("ev", "") == "sound" && e.value("source", "") == "/SoundManager/Music")
+            cues.insert(e.value("clip", ""));
+    for (const char* clip : {"pickup.wav", "coin.wav", "correct.wav", "door.wav"})
+        EXPECT_EQ(cues.count(clip), 1u) << clip;
     EXPECT_EQ(saved, 15);
 }
 

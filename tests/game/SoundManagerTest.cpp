@@ -29,6 +29,31 @@ TEST_F(SoundManagerTest, EachSoundPlaysOnItsOwnSource) {
     EXPECT_FALSE(generic->loop());
 }
 
+TEST_F(SoundManagerTest, FeedbackCuesPlayOnTheClickSourceWithoutCuttingTheClick) {
+    sound->PickUpClip = bw::AudioClipCache::Get("pickup.wav");
+    sound->CoinClip = bw::AudioClipCache::Get("coin.wav");
+    sound->CorrectClip = bw::AudioClipCache::Get("correct.wav");
+    sound->WrongClip = bw::AudioClipCache::Get("wrong.wav");
+    sound->DoorClip = bw::AudioClipCache::Get("door.wav");
+    sound->MusicHandler();
+    for (auto cue : {SoundManager::Cue::PickUp, SoundManager::Cue::Coin, SoundManager::Cue::Correct,
+                     SoundManager::Cue::Wrong, SoundManager::Cue::Door})
+        SoundManager::Play(cue);
+    EXPECT_EQ(SoundsOn("/SoundManager/Music"),
+              (std::vector<std::string>{"click.wav", "pickup.wav", "coin.wav", "correct.wav",
+                                        "wrong.wav", "door.wav"}));
+    EXPECT_EQ(music->clip(), sound->ButtonClick);
+    EXPECT_TRUE(music->isPlaying()) << "the click goes on under them";
+    EXPECT_TRUE(SoundsOn("/SoundManager/GenericSound").empty());
+
+    // A cue the scene left out is not heard, and is no fault.
+    sound->DoorClip = nullptr;
+    bw::Trace::ClearCaptured();
+    SoundManager::Play(SoundManager::Cue::Door);
+    EXPECT_TRUE(SoundsOn("/SoundManager/Music").empty());
+    EXPECT_EQ(ErrorLines(), 0);
+}
+
 TEST_F(SoundManagerTest, ASecondManagerRemovesItselfAndSoundsStayOnTheFirst) {
     auto* dup = engine.CreateObject("SoundManager (2)");
     dup->AddComponent<SoundManager>();

@@ -36,18 +36,25 @@ struct TeacherSelectionTest : MenuFixture {
             ts->Price = s.CreateObject("Price", canvas)->AddComponent<bw::UIText>();
             ts->Name = s.CreateObject("Name", canvas)->AddComponent<bw::UIText>();
             ts->Unlock = s.CreateObject("Unlock", canvas)->AddComponent<bw::UIText>();
+            ts->LockBadge = hidden("LockBadge");
+            ts->LockText =
+                s.CreateObject("LockText", ts->LockBadge.get())->AddComponent<bw::UIText>();
+            ts->BuyMessage =
+                s.CreateObject("Message", ts->BuyPanel.get())->AddComponent<bw::UIText>();
         });
     }
     void ShowTeacher(int index) {
         while (ts->index() != index)
             ts->Next();
     }
-    // "P" price shown, "B" buy button, "S" select button; "-" for each one hidden.
+    // "P" price shown, "B" buy button, "S" select button, "L" lock badge; "-" for each one
+    // hidden.
     std::string Card() const {
         std::string out;
         out += ts->Price->gameObject()->activeSelf() ? 'P' : '-';
         out += ts->BUY_BTN->activeSelf() ? 'B' : '-';
         out += ts->SELECT_BTN->activeSelf() ? 'S' : '-';
+        out += ts->LockBadge->activeSelf() ? 'L' : '-';
         return out;
     }
 };
@@ -59,13 +66,21 @@ TEST_F(TeacherSelectionTest, TheCardOfEachTeacherFollowsProgressAndOwnership) {
         int completed;
         const char* cards[5];  // teachers 0 to 4, with teacher 0 and 2 owned
     } cases[] = {
-        {0, {"--S", ".--", ".--", ".--", ".--"}},  {1, {"P-S", ".--", ".--", ".--", ".--"}},
-        {2, {"P-S", ".--", ".--", ".--", ".--"}},  {3, {"P-S", "PB-", ".--", ".--", ".--"}},
-        {6, {"P-S", "PB-", ".--", ".--", ".--"}},  {7, {"P-S", "PB-", "P-S", ".--", ".--"}},
-        {10, {"P-S", "PB-", "P-S", ".--", ".--"}}, {11, {"P-S", "PB-", "P-S", "PB-", ".--"}},
-        {14, {"P-S", "PB-", "P-S", "PB-", ".--"}}, {15, {"P-S", "PB-", "P-S", "PB-", "PB-"}},
-        {40, {"P-S", "PB-", "P-S", "PB-", "PB-"}},
+        {0, {"--S-", ".--L", ".--L", ".--L", ".--L"}},
+        {1, {"P-S-", ".--L", ".--L", ".--L", ".--L"}},
+        {2, {"P-S-", ".--L", ".--L", ".--L", ".--L"}},
+        {3, {"P-S-", "PB--", ".--L", ".--L", ".--L"}},
+        {6, {"P-S-", "PB--", ".--L", ".--L", ".--L"}},
+        {7, {"P-S-", "PB--", "P-S-", ".--L", ".--L"}},
+        {10, {"P-S-", "PB--", "P-S-", ".--L", ".--L"}},
+        {11, {"P-S-", "PB--", "P-S-", "PB--", ".--L"}},
+        {14, {"P-S-", "PB--", "P-S-", "PB--", ".--L"}},
+        {15, {"P-S-", "PB--", "P-S-", "PB--", "PB--"}},
+        {40, {"P-S-", "PB--", "P-S-", "PB--", "PB--"}},
     };
+    // The level whose completion puts each card on sale, as the level buttons number them.
+    const char* unlocks[5] = {"Complete level 1", "Complete level 3", "Complete level 7",
+                              "Complete level 11", "Complete level 15"};
     data->TeachersUnlock = {true, false, true, false, false};
     for (const auto& c : cases) {
         data->LevelsCompleted = c.completed;
@@ -76,12 +91,13 @@ TEST_F(TeacherSelectionTest, TheCardOfEachTeacherFollowsProgressAndOwnership) {
             std::string want = c.cards[t];
             std::string got = Card();
             // '.' is "as the screen left it" (a locked card keeps the price as it was).
-            for (size_t k = 0; k < 3; ++k)
+            for (size_t k = 0; k < 4; ++k)
                 if (want[k] == '.') got[k] = '.';
             EXPECT_EQ(got, want);
             EXPECT_EQ(ts->Name->text(), "Teacher " + std::to_string(t));
             EXPECT_EQ(ts->Price->text(), std::to_string(prices[t]));
-            EXPECT_EQ(ts->Unlock->text(), " First Complete Level" + std::to_string(t * 4));
+            EXPECT_EQ(ts->Unlock->text(), unlocks[t]);
+            EXPECT_EQ(ts->LockText->text(), unlocks[t]);
         }
     }
 }
@@ -110,7 +126,7 @@ TEST_F(TeacherSelectionTest, APurchaseCountsTheCoinsDownOwnsTheTeacherAndSaves) 
     data->LevelsCompleted = 3;
     Open("TeacherSelection");
     ShowTeacher(1);
-    EXPECT_EQ(Card(), "PB-");
+    EXPECT_EQ(Card(), "PB--");
     ts->Buy();
     EXPECT_TRUE(ts->BuyPanel->activeSelf());
     ts->BuyItem();
@@ -119,7 +135,7 @@ TEST_F(TeacherSelectionTest, APurchaseCountsTheCoinsDownOwnsTheTeacherAndSaves) 
     EXPECT_EQ(data->TotalCoins, 200);
     EXPECT_EQ(data->TeacherNo, 2);
     EXPECT_EQ(data->TeachersUnlock, (std::vector<bool>{true, true, false, false, false}));
-    EXPECT_EQ(Card(), "--S");
+    EXPECT_EQ(Card(), "--S-");
     EXPECT_EQ(bw::PlayerPrefs::GetString("GameData"), data->ToJson());
 
     // The text counts down from the old balance.
@@ -154,9 +170,11 @@ TEST_F(TeacherSelectionTest, WithoutEnoughCoinsNothingChangesAndThePanelStaysOpe
     ShowTeacher(1);
     ts->Buy();
     std::string before = data->ToJson();
+    EXPECT_EQ(ts->BuyMessage->text(), "");
     ts->BuyItem();
     EXPECT_EQ(data->ToJson(), before);
     EXPECT_TRUE(ts->BuyPanel->activeSelf());
+    EXPECT_EQ(ts->BuyMessage->text(), "Not enough coins: 100 more needed");
     EXPECT_FALSE(bw::PlayerPrefs::HasKey("GameData"));
     ts->NotBuyItem();
     EXPECT_FALSE(ts->BuyPanel->activeSelf());
@@ -171,10 +189,10 @@ TEST_F(TeacherSelectionTest, AShortOwnershipListReadsAsNotOwnedAndAPurchaseExten
     data->LevelsCompleted = 15;
     Open("TeacherSelection");
     ShowTeacher(4);
-    EXPECT_EQ(Card(), "PB-");
+    EXPECT_EQ(Card(), "PB--");
     ts->BuyItem();
     EXPECT_EQ(data->TeachersUnlock, (std::vector<bool>{true, true, false, false, true}));
-    EXPECT_EQ(Card(), "--S");
+    EXPECT_EQ(Card(), "--S-");
 }
 
 TEST_F(TeacherSelectionTest, UnlockInfoNamesTheLevelForATeacherNotOwned) {
@@ -185,7 +203,7 @@ TEST_F(TeacherSelectionTest, UnlockInfoNamesTheLevelForATeacherNotOwned) {
     ts->Unlock->SetText("");
     ts->Unlock1();
     EXPECT_TRUE(ts->UnlockPanel->activeSelf());
-    EXPECT_EQ(ts->Unlock->text(), " First Complete Level12");
+    EXPECT_EQ(ts->Unlock->text(), "Complete level 11");
 }
 
 TEST_F(TeacherSelectionTest, ChoosingGoesToLevelSelectionAndBackToModeSelection) {

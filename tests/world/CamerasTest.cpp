@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Mathf.h"
+#include "engine/physics/BoxCollider.h"
 #include "tests/world/WorldFixture.h"
 #include "world/CameraCollision.h"
 #include "world/CarCamera.h"
@@ -87,22 +88,24 @@ TEST_F(WalkingRigTest, PitchStopsAtMinusTwentyAndTenYawDoesNot) {
     EXPECT_EQ(orbit->pitch(), -20.0f);
 }
 
-TEST_F(WalkingRigTest, DollyStopsShortOfWallsBetweenMinAndMax) {
+TEST_F(WalkingRigTest, DollyStopsShortOfWallsJumpingInAndGlidingOut) {
     EXPECT_EQ(dolly->dolly(), glm::vec3(0, 0, -1));
     struct Case {
         float wallGap;  // distance from the pivot to the wall's face on the camera line
         float want;
-    } cases[] = {{2.0f, 1.74f}, {1.0f, 1.0f}, {3.5f, 3.045f}, {0.0f, 4.0f}};
+        bool jumps;  // nearer than the camera: no frame is drawn from behind the wall
+    } cases[] = {
+        {2.0f, 1.74f, true}, {1.0f, 1.0f, true}, {3.5f, 3.045f, false}, {0.0f, 4.0f, false}};
     for (const auto& c : cases) {
         bw::SceneObject* wall = nullptr;
         if (c.wallGap > 0) wall = Box("Wall", {0, 1.5f, -c.wallGap - 0.25f}, {4, 4, 0.5f}, "Wall");
         glm::vec3 before = camObj->transform().localPosition;
         Frames(1);
         EXPECT_NEAR(dolly->distance, c.want, 1e-3f) << "wall at " << c.wallGap;
-        // A sixth of the gap per frame at 60 frames per second with smooth 10.
         glm::vec3 goal(0, 0, -c.want);
-        ExpectNear(camObj->transform().localPosition, before + (goal - before) * (10.0f / 60.0f),
-                   1e-3f);
+        // Out: a sixth of the gap per frame at 60 frames per second with smooth 10.
+        ExpectNear(camObj->transform().localPosition,
+                   c.jumps ? goal : before + (goal - before) * (10.0f / 60.0f), 1e-3f);
         // A frame long enough that time x smooth reaches 1 lands on the goal.
         Frames(1, 0.1);
         ExpectNear(camObj->transform().localPosition, goal, 1e-3f);
@@ -112,6 +115,46 @@ TEST_F(WalkingRigTest, DollyStopsShortOfWallsBetweenMinAndMax) {
             bw::Physics::SyncTransforms();
         }
     }
+}
+
+TEST_F(WalkingRigTest, ThickLineSeesPostsBesideItAndLooksThroughTriggers) {
+    // A post just beside the centre line, and a trigger volume right on it.
+    bw::SceneObject* post = Box("Post", {0.17f, 1.5f, -2.0f}, {0.1f, 0.1f, 0.1f}, "Wall");
+    bw::SceneObject* volume = Box("DoorVolume", {0, 1.5f, -1.5f}, {2, 2, 0.5f}, "Wall");
+    volume->GetComponent<bw::BoxCollider>()->isTrigger = true;
+    bw::Physics::SyncTransforms();
+    Frames(1);
+    EXPECT_EQ(dolly->distance, 4.0f) << "the bare line passes the post and the volume";
+    dolly->radius = 0.2f;
+    Frames(1);
+    EXPECT_NEAR(dolly->distance, 1.95f * 0.87f, 1e-2f);
+    bw::Destroy(post);
+    Frames(1);
+    bw::Physics::SyncTransforms();
+    Frames(1);
+    EXPECT_EQ(dolly->distance, 4.0f);
+}
+
+TEST_F(WalkingRigTest, WalkingDrawsTheOrbitBackBehindTheTeacherUnlessSheComesTowardsIt) {
+    orbit->followRate = 2.0f;
+    t.obj->transform().setRotation(bw::Transform::FromEuler({0, 60.0f, 0}));
+    Frames(30);
+    EXPECT_EQ(orbit->yaw(), 0.0f) << "standing: the player's angle holds";
+
+    // Stick to the right: she turns right of the camera, and the camera follows her round.
+    Axis("Horizontal", 1);
+    Frames(60);
+    float behind = bw::Mathf::DeltaAngle(orbit->yaw(), t.obj->transform().eulerAngles().y);
+    EXPECT_GT(orbit->yaw(), 30.0f);
+    EXPECT_LT(std::fabs(behind), 90.0f);
+
+    // Stick back: she walks at the camera, which stays put rather than swing round.
+    Axis("Horizontal", 0);
+    Axis("Vertical", -1);
+    Frames(30);
+    float held = orbit->yaw();
+    Frames(30);
+    EXPECT_NEAR(orbit->yaw(), held, 1e-3f);
 }
 
 TEST_F(WalkingRigTest, WallsOnOtherLayersDoNotPushTheCamera) {

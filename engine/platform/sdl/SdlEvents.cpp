@@ -98,7 +98,8 @@ void SdlEvents::Key(const SDL_KeyboardEvent& k, bool down) {
 bool SdlEvents::Handle(const SDL_Event& e) {
     // While covered, the gamepad's B is the cover's close button and the game hears nothing.
     if (modal_ && SdlGamepad::IsBackPress(e) && hooks_.dismiss) hooks_.dismiss();
-    if (!modal_ && gamepad_.Handle(e)) return true;
+    // Pads still come and go while covered.
+    if ((!modal_ || SdlGamepad::IsDeviceEvent(e)) && gamepad_.Handle(e)) return true;
     switch (e.type) {
         case SDL_QUIT:
             return false;

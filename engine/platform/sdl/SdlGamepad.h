@@ -40,6 +40,10 @@ public:
     static std::string KeyOf(int button);
     // A press of B: what closes a full-screen ad.
     static bool IsBackPress(const SDL_Event& e);
+    // A controller plugged in or out.
+    static bool IsDeviceEvent(const SDL_Event& e) {
+        return e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED;
+    }
     size_t connected() const { return pads_.size(); }
 
 private:

@@ -45,6 +45,20 @@ TEST(CanvasScale, MatchesTheScreenToTheReference) {
         EXPECT_NEAR(Canvas::ScaleFor(c.screen, {1280, 720}, c.match), c.want, 1e-4f)
             << c.screen.x << "x" << c.screen.y << " match " << c.match;
     EXPECT_EQ(Canvas::ScaleFor({1920, 1080}, {0, 0}, 0.5f), 1.0f);
+
+    // Expanding: the smaller of the two ratios, so the whole reference area fits on screen.
+    struct Shape {
+        glm::vec2 screen;
+        glm::vec2 canvas;
+    } shapes[] = {{{1024, 768}, {1280, 960}},
+                  {{1440, 900}, {1280, 800}},
+                  {{2560, 1080}, {1706.67f, 720}},
+                  {{1920, 1080}, {1280, 720}}};
+    for (const auto& s : shapes) {
+        float k = Canvas::ScaleFor(s.screen, {1280, 720}, 0.5f, bw::ScreenMatchMode::Expand);
+        EXPECT_NEAR(s.screen.x / k, s.canvas.x, 0.01f) << s.screen.x << "x" << s.screen.y;
+        EXPECT_NEAR(s.screen.y / k, s.canvas.y, 0.01f) << s.screen.x << "x" << s.screen.y;
+    }
 }
 
 TEST_F(UiFixture, AnchorsPivotAndStretchAtTwoScreenSizes) {

@@ -1,0 +1,138 @@
+#include "app/PlayMetrics.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UICovers.h"
+#include "engine/ui/UISlider.h"
+#include "engine/ui/UIText.h"
+#include "engine/view/Camera.h"
+#include "world/TPPController.h"
+
+namespace {
+
+// Where a player looks for the teacher: her chest, not her feet or the top of her head.
+constexpr float kChestHeight = 1.2f;
+constexpr size_t kNamesKept = 8;
+
+bool Within(const bw::SceneObject* o, const bw::SceneObject* root) {
+    for (; o; o = o->parent())
+        if (o == root) return true;
+    return false;
+}
+
+int SolidLayers() {
+    int mask = bw::LayerMask::kDefaultRaycastLayers;
+    for (const char* name : {"Player", "UI"})
+        if (int l = bw::LayerMask::NameToLayer(name); l >= 0) mask &= ~(1 << l);
+    return mask;
+}
+
+}  // namespace
+
+struct PlayMetrics::State {
+    double blockedRun = 0.0;
+};
+
+PlayMetrics::PlayMetrics(bw::Engine& engine)
+    : figures_(std::make_shared<Figures>()), state_(std::make_shared<State>()) {
+    // The hook holds the figures, not this object, so it is harmless if it outlives it.
+    std::shared_ptr<Figures> f = figures_;
+    std::shared_ptr<State> s = state_;
+    bw::Engine* e = &engine;
+    engine.AddHook(bw::Phase::Render, [f, s, e] {
+        TPPController* t = TPPController::Instance.get();
+        bw::Camera* main = bw::Camera::main();
+        if (t && main && t->gameObject()->activeInHierarchy() &&
+            main->gameObject() == t->cam.get()) {
+            ++f->gameplayFrames;
+            if (TeacherHidden()) {
+                ++f->blockedFrames;
+                s->blockedRun += e->unscaledDeltaTime();
+                f->longestBlocked = std::max(f->longestBlocked, s->blockedRun);
+            } else {
+                s->blockedRun = 0.0;
+            }
+        } else {
+            s->blockedRun = 0.0;
+        }
+        std::vector<std::string> under = ControlsUnderAds();
+        if (!under.empty()) {
+            ++f->overlapFrames;
+            f->overlaps += static_cast<int>(under.size());
+            for (const auto& name : under)
+                if (f->overlapped.size() < kNamesKept &&
+                    std::find(f->overlapped.begin(), f->overlapped.end(), name) ==
+                        f->overlapped.end())
+                    f->overlapped.push_back(name);
+        }
+    });
+}
+
+bool PlayMetrics::TeacherHidden() {
+    TPPController* t = TPPController::Instance.get();
+    bw::Camera* main = bw::Camera::main();
+    if (!t || !main) return false;
+    const glm::vec3 eye = main->transform().position();
+    const glm::vec3 chest = t->transform().position() + glm::vec3(0.0f, kChestHeight, 0.0f);
+    bw::RaycastHit hit;
+    if (!bw::Physics::Linecast(eye, chest, hit, SolidLayers(), bw::QueryTriggerInteraction::Ignore))
+        return false;
+    // Her own body (or what she carries) is the first thing met: nothing stands in front.
+    bw::Collider* c = hit.collider.get();
+    return !(c && Within(c->gameObject(), t->gameObject()));
+}
+
+std::vector<std::string> PlayMetrics::ControlsUnderAds() {
+    std::vector<std::string> out;
+    const std::vector<bw::UIRect> ads = bw::UICovers::Now();
+    if (ads.empty() || !bw::Engine::HasCurrent()) return out;
+    bw::Engine& engine = bw::Engine::Current();
+    auto check = [&](bw::SceneObject* o) {
+        bw::UIRect r = bw::RectTransform::ScreenRectOf(o);
+        if (r.width <= 0.0f || r.height <= 0.0f) return;
+        for (const bw::UIRect& a : ads)
+            if (bw::UICovers::Overlap(r, a)) {
+                out.push_back(o->path());
+                return;
+            }
+    };
+    for (bw::UIButton* b : engine.FindObjectsOfType<bw::UIButton>())
+        if (b->IsInteractable()) check(b->gameObject());
+    for (bw::UISlider* s : engine.FindObjectsOfType<bw::UISlider>())
+        if (s->IsInteractable()) check(s->gameObject());
+    for (bw::UIText* x : engine.FindObjectsOfType<bw::UIText>())
+        if (x->isActiveAndEnabled() && !x->text().empty()) check(x->gameObject());
+    return out;
+}
+
+std::vector<std::string> PlayMetrics::Lines() const {
+    const Figures& f = *figures_;
+    char camera[160];
+    std::snprintf(camera, sizeof camera,
+                  "camera: teacher hidden in %.2f%% of %d gameplay frames, longest %.2f s",
+                  f.blockedShare() * 100.0, f.gameplayFrames, f.longestBlocked);
+    std::string names;
+    for (const auto& n : f.overlapped)
+        names += (names.empty() ? " (" : ", ") + n;
+    if (!names.empty()) names += ")";
+    return {camera, "ads: " + std::to_string(f.overlaps) + " overlaps with live controls in " +
+                        std::to_string(f.overlapFrames) + " frames" + names};
+}
+
+void PlayMetrics::Print(FILE* out) const {
+    for (const auto& line : Lines())
+        std::fprintf(out, "%s\n", line.c_str());
+    std::fflush(out);
+}
+
+void PlayMetrics::Log() const {
+    for (const auto& line : Lines())
+        bw::Log::Info(line);
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/UIRect.h"
+
+namespace bw {
+
+// The parts of the screen that something outside the UI draws over it (ad views, for one).
+// The application names a source; layout asks it whenever it lays out, so a view that came up
+// in this frame is already known. Rectangles are screen pixels, origin top-left, y down.
+class UICovers : public EngineService {
+public:
+    using Source = std::function<std::vector<UIRect>(glm::vec2 screen)>;
+
+    // Lays out every shown UIKeepClear once more just before each frame is drawn, so covers
+    // that came up late in the frame are already dodged.
+    explicit UICovers(Engine& engine);
+
+    void SetSource(Source source) { source_ = std::move(source); }
+    std::vector<UIRect> Current(glm::vec2 screen) const;
+    // The current engine's covers on its screen; none when no engine runs or nothing is set.
+    static std::vector<UIRect> Now();
+
+    static bool Overlap(const UIRect& a, const UIRect& b) {
+        return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+    }
+
+private:
+    Source source_;
+};
+
+}  // namespace bw
