@@ -134,33 +134,33 @@ def seed(data_dir, progress):
     db.close()
 
 
-def run(binary, name, spec, out, size):
+def run(binary, name, plan, out, size):
     work = tempfile.mkdtemp(prefix="bellwood-shots-")
     try:
         data = os.path.join(work, "data")
         os.makedirs(data)
-        if spec["progress"]:
-            seed(data, spec["progress"])
+        if plan["progress"]:
+            seed(data, plan["progress"])
         script = os.path.join(work, "script.json")
         with open(script, "w") as f:
-            json.dump({"steps": spec["steps"]}, f)
+            json.dump({"steps": plan["steps"]}, f)
         ads = os.path.join(work, "ads.json")
         with open(ads, "w") as f:
             json.dump(ADS, f)
-        last = max(t for t, _ in spec["shots"]) + 0.5
+        last = max(t for t, _ in plan["shots"]) + 0.5
         cmd = ["xvfb-run", "-a", "-s", f"-screen 0 {size}x24", binary, "--size", size, "--data-dir", data,
                "--ads", ads, "--script", script, "--seconds", str(last)]
-        for t, shot in spec["shots"]:
+        for t, shot in plan["shots"]:
             cmd += ["--screenshot", f"{t}:{os.path.join(out, shot + '.png')}"]
         r = subprocess.run(cmd, capture_output=True, text=True, timeout=600)
         if r.returncode != 0:
             sys.stderr.write(f"{name}: exit {r.returncode}\n{r.stderr[-2000:]}\n")
             return False
-        missing = [s for _, s in spec["shots"] if not os.path.exists(os.path.join(out, s + ".png"))]
+        missing = [s for _, s in plan["shots"] if not os.path.exists(os.path.join(out, s + ".png"))]
         if missing:
             sys.stderr.write(f"{name}: no screenshot of {', '.join(missing)}\n")
             return False
-        print(f"{name}: {', '.join(s for _, s in spec['shots'])}")
+        print(f"{name}: {', '.join(s for _, s in plan['shots'])}")
         return True
     finally:
         shutil.rmtree(work, ignore_errors=True)
