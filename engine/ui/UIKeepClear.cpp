@@ -94,6 +94,12 @@ void UIKeepClear::Restore() {
 void UIKeepClear::Layout() {
     // Back to the designer's place first, so the search starts from it every time.
     Restore();
+    // Inside a panel that moves its content as one block, the block places this too; a move
+    // of its own would come on top of the block's.
+    for (SceneObject* up = gameObject()->parent(); up; up = up->parent())
+        if (auto* block = up->GetComponent<UIKeepClear>();
+            block && block->content && block->isActiveAndEnabled())
+            return;
     const std::vector<UIRect> covers = UICovers::Now();
     if (covers.empty()) return;
 

@@ -75,7 +75,10 @@ TEST_F(KeepClearTest, ShrinksOnlyWhenNoPlaceFitsAndMovesAPanelsContentAsOneBlock
     // A dimmed backdrop over the whole screen, a frame and a button on it.
     auto* backdrop = MakeRect(canvas, "Panel", {0, 0}, {0, 0}, {0, 0}, {1, 1});
     auto* frame = MakeRect(backdrop, "Frame", {0, 0}, {1000, 600});
-    bw::UIButton* ok = MakeButton(backdrop, "Ok", {0, -200}, {260, 90});
+    bw::UIButton* ok = MakeButton(backdrop, "Ok", {300, -200}, {260, 90});
+    // A button that keeps clear on its own too (as on the complete panel), laid out before its
+    // panel, moves only with the block, not a second time on top of it.
+    ok->gameObject()->AddComponent<bw::UIKeepClear>();
     auto* keep = backdrop->AddComponent<bw::UIKeepClear>();
     keep->content = true;
     Frame();
