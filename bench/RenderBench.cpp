@@ -83,6 +83,7 @@ static void BM_WindowGameplayFrame(benchmark::State& state) {
             window->Swap();
         }
         std::vector<double> frame, own;
+        size_t redrawsBefore = renderer->scene().stillShadowRedraws();
         for (auto _ : state) {
             auto t0 = Clock::now();
             engine.Frame(1.0 / 60.0);
@@ -107,6 +108,9 @@ static void BM_WindowGameplayFrame(benchmark::State& state) {
         state.counters["draw_calls"] = static_cast<double>(renderer->drawCalls());
         // Solids in the sun's shadow map: the frame measured is one with shadows.
         state.counters["shadow_casters"] = static_cast<double>(renderer->scene().shadowCasters());
+        // How often the kept shadows of the still solids had to be drawn again.
+        state.counters["still_shadow_redraws"] =
+            static_cast<double>(renderer->scene().stillShadowRedraws() - redrawsBefore);
     }
     renderer.reset();
 }

@@ -144,6 +144,8 @@ SceneRenderer::~SceneRenderer() {
     if (sampler_ && gl.DeleteSamplers) gl.DeleteSamplers(1, &sampler_);
     if (shadowFbo_ && gl.DeleteFramebuffers) gl.DeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_ && gl.DeleteTextures) gl.DeleteTextures(1, &shadowTex_);
+    if (stillFbo_ && gl.DeleteFramebuffers) gl.DeleteFramebuffers(1, &stillFbo_);
+    if (stillTex_ && gl.DeleteTextures) gl.DeleteTextures(1, &stillTex_);
     if (white_ && gl.DeleteTextures) gl.DeleteTextures(1, &white_);
     if (worldFbo_ && gl.DeleteFramebuffers) {
         gl.DeleteFramebuffers(1, &worldFbo_);
@@ -193,13 +195,15 @@ bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
     return true;
 }
 
-bool SceneRenderer::EnsureShadowMap() {
-    if (shadowFbo_) return true;
-    if (shadowBroken_) return false;
-    gl.GenTextures(1, &shadowTex_);
-    gl.BindTexture(GL_TEXTURE_2D, shadowTex_);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-                  GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+namespace {
+
+// A square depth texture and a framebuffer drawing into it; false (nothing left over) when the
+// driver cannot draw depth into a texture.
+bool MakeDepthTarget(int size, GLuint& tex, GLuint& fbo) {
+    gl.GenTextures(1, &tex);
+    gl.BindTexture(GL_TEXTURE_2D, tex);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                  GL_UNSIGNED_INT, nullptr);
     // Compared in the sampler, filtered: each lookup is already a 2 x 2 soft test.
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -207,9 +211,9 @@ bool SceneRenderer::EnsureShadowMap() {
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    gl.GenFramebuffers(1, &shadowFbo_);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    gl.GenFramebuffers(1, &fbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
     GLenum none = GL_NONE;
     gl.DrawBuffers(1, &none);
     gl.ReadBuffer(GL_NONE);
@@ -217,13 +221,26 @@ bool SceneRenderer::EnsureShadowMap() {
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl.BindTexture(GL_TEXTURE_2D, 0);
     if (!ok) {
-        // Without a depth target the world is lit without shadows.
-        gl.DeleteFramebuffers(1, &shadowFbo_);
-        gl.DeleteTextures(1, &shadowTex_);
-        shadowFbo_ = shadowTex_ = 0;
-        shadowBroken_ = true;
+        gl.DeleteFramebuffers(1, &fbo);
+        gl.DeleteTextures(1, &tex);
+        fbo = tex = 0;
     }
     return ok;
+}
+
+}  // namespace
+
+bool SceneRenderer::EnsureShadowMap() {
+    if (shadowFbo_) return true;
+    if (shadowBroken_) return false;
+    if (!MakeDepthTarget(kShadowSize, shadowTex_, shadowFbo_)) {
+        // Without a depth target the world is lit without shadows.
+        shadowBroken_ = true;
+        return false;
+    }
+    // Without the copy every caster is drawn every frame.
+    MakeDepthTarget(kShadowSize, stillTex_, stillFbo_);
+    return true;
 }
 
 bool SceneRenderer::EnsureWorldTarget(glm::ivec2 size) {
@@ -266,15 +283,16 @@ bool SceneRenderer::Visible(glm::vec3 c, float r) const {
 
 void SceneRenderer::AddMesh(MeshShape shape, glm::vec3 size, const glm::mat4& model,
                             glm::vec4 color, const std::shared_ptr<Sprite>& texture,
-                            glm::vec2 tiling, bool unlit, bool castShadows) {
+                            glm::vec2 tiling, bool unlit, bool castShadows,
+                            StaticShadows::Key key) {
     if (color.a <= 0.0f) return;
     AddItem(meshes_.Get(shape, size), glm::scale(model, size), Linear(color), texture, tiling,
-            unlit, TwoSided(shape), castShadows);
+            unlit, TwoSided(shape), castShadows, key);
 }
 
 void SceneRenderer::AddItem(const GpuMesh& mesh, const glm::mat4& m, glm::vec4 color,
                             const std::shared_ptr<Sprite>& texture, glm::vec2 tiling, bool unlit,
-                            bool twoSided, bool castShadows) {
+                            bool twoSided, bool castShadows, StaticShadows::Key key) {
     glm::vec3 c(m * glm::vec4(mesh.boundsCenter(), 1.0f));
     float scale = std::max(
         {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
@@ -284,7 +302,7 @@ void SceneRenderer::AddItem(const GpuMesh& mesh, const glm::mat4& m, glm::vec4 c
     // Glows, see-through things and crumbs (eyes, buttons) throw no shadow; solids off screen
     // still may.
     if (castShadows && !unlit && !translucent && radius > kSmallestCaster)
-        casters_.push_back({&mesh, m, c, radius, twoSided});
+        casters_.push_back({&mesh, m, c, radius, twoSided, key, false});
     if (!Visible(c, radius)) {
         ++culled_;
         return;
@@ -372,11 +390,12 @@ void SceneRenderer::Collect(SceneObject* obj, Environment& env, double now, cons
                     glm::vec4 tint = Linear(mr->color);
                     for (size_t i = 0; i < meshes.size() && i < parts.size(); ++i)
                         AddItem(*meshes[i], m, parts[i].color * tint, mr->texture, mr->tiling,
-                                mr->unlit || parts[i].unlit, false, mr->castShadows);
+                                mr->unlit || parts[i].unlit, false, mr->castShadows,
+                                {mr, static_cast<uint32_t>(i)});
                     continue;
                 }
                 AddMesh(mr->shape, mr->size, world, mr->color, mr->texture, mr->tiling, mr->unlit,
-                        mr->castShadows);
+                        mr->castShadows, {mr, 0});
             } else if (auto* body = dynamic_cast<SkinnedMeshRenderer*>(c)) {
                 glm::mat4 world = placed(obj->transform().localToWorldMatrix());
                 glm::vec3 centre(world * glm::vec4(0.0f, body->height * 0.5f, 0.0f, 1.0f));
@@ -519,6 +538,11 @@ void SceneRenderer::Render(Engine& engine, const RenderView* view, glm::ivec2 vi
             p /= glm::length(glm::vec3(p));
         cull_ = true;
     }
+    // Another level: nothing of the old one's shadows is kept.
+    if (engine.activeScene() != scene_) {
+        scene_ = engine.activeScene();
+        still_.Reset();
+    }
     double now = engine.time();
     auto walk = [&](Scene* scene) {
         if (!scene) return;
@@ -648,27 +672,17 @@ bool SceneRenderer::FitShadow(glm::vec3 lightDir) {
     flat = len > 1e-4f ? flat / len : glm::vec3(0.0f);
     glm::vec3 focus = eye_ + flat * (kShadowHalfWidth * 0.55f);
     focus.y = 0.0f;
-    ShadowFit fit = ShadowFit::Fit(lightDir, focus, kShadowHalfWidth, kShadowSize);
+    ShadowFit fit =
+        ShadowFit::Fit(lightDir, focus, kShadowHalfWidth, kShadowSize, 120.0f, kShadowStepTexels);
     lightViewProj_ = fit.textureMatrix;
     shadowFit_ = fit;
     return true;
 }
 
-void SceneRenderer::DrawShadows() {
-    gl.BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    gl.Viewport(0, 0, kShadowSize, kShadowSize);
-    gl.DepthMask(GL_TRUE);
-    gl.Clear(GL_DEPTH_BUFFER_BIT);
-    gl.Enable(GL_DEPTH_TEST);
-    gl.DepthFunc(GL_LEQUAL);
-    // Pushed away from the sun a little so lit faces don't shadow themselves.
-    gl.Enable(GL_POLYGON_OFFSET_FILL);
-    gl.PolygonOffset(1.5f, 2.0f);
-    gl.Disable(GL_CULL_FACE);
-    depth_.Use();
+void SceneRenderer::DrawCasters(bool still) {
     const GpuMesh* bound = nullptr;
     for (const Caster& c : casters_) {
-        if (!shadowFit_.Covers(c.center, c.radius)) continue;
+        if (c.still != still || !shadowFit_.Covers(c.center, c.radius)) continue;
         if (c.mesh != bound) {
             c.mesh->Bind();
             bound = c.mesh;
@@ -676,8 +690,51 @@ void SceneRenderer::DrawShadows() {
         glm::mat4 mvp = shadowFit_.viewProj * c.model;
         gl.UniformMatrix4fv(uLightMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
         c.mesh->DrawBound();
-        ++shadowDraws_;
     }
+}
+
+void SceneRenderer::DrawShadows() {
+    // The still casters come from the kept copy, drawn again only when one of them or the map
+    // has moved; the rest are drawn over it every frame.
+    bool copy = stillFbo_ != 0;
+    bool redraw = false;
+    if (copy) {
+        still_.Begin(shadowFit_.viewProj);
+        for (Caster& c : casters_)
+            c.still = still_.Add(c.key, c.mesh, c.model);
+        redraw = still_.End();
+        copy = still_.stillCount() > 0;
+    }
+    if (!copy)
+        for (Caster& c : casters_)
+            c.still = false;
+    for (const Caster& c : casters_)
+        if (shadowFit_.Covers(c.center, c.radius)) ++shadowDraws_;
+
+    gl.Viewport(0, 0, kShadowSize, kShadowSize);
+    gl.DepthMask(GL_TRUE);
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
+    // Pushed away from the sun a little so lit faces don't shadow themselves.
+    gl.Enable(GL_POLYGON_OFFSET_FILL);
+    gl.PolygonOffset(1.5f, 2.0f);
+    gl.Disable(GL_CULL_FACE);
+    depth_.Use();
+    if (copy && redraw) {
+        gl.BindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+        gl.Clear(GL_DEPTH_BUFFER_BIT);
+        DrawCasters(true);
+        ++stillRedraws_;
+    }
+    if (copy) {
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+        gl.BlitFramebuffer(0, 0, kShadowSize, kShadowSize, 0, 0, kShadowSize, kShadowSize,
+                           GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    }
+    gl.BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    if (!copy) gl.Clear(GL_DEPTH_BUFFER_BIT);
+    DrawCasters(false);
     gl.Disable(GL_POLYGON_OFFSET_FILL);
     gl.BindFramebuffer(GL_FRAMEBUFFER, target_);
 }

@@ -11,6 +11,7 @@
 #include "engine/gl/RenderView.h"
 #include "engine/gl/ShaderProgram.h"
 #include "engine/gl/ShadowFit.h"
+#include "engine/gl/StaticShadows.h"
 #include "engine/view/BodyPart.h"
 
 namespace bw {
@@ -47,9 +48,14 @@ public:
     float resolutionScale() const { return resolutionScale_; }
     // Solids drawn into the sun's shadow map in the last Render.
     size_t shadowCasters() const { return shadowDraws_; }
+    // Times the kept copy of the still casters' shadows was drawn again.
+    size_t stillShadowRedraws() const { return stillRedraws_; }
     // Side of the square shadow map in texels, and half the width of ground it covers (m).
     static constexpr int kShadowSize = 1024;
     static constexpr float kShadowHalfWidth = 20.0f;
+    // The map follows the camera in steps of this many texels (5 m), so that between steps the
+    // still casters' depths can be kept.
+    static constexpr int kShadowStepTexels = 128;
     // Solids smaller than this (bounding radius, m) are left out of the shadow map.
     static constexpr float kSmallestCaster = 0.06f;
     size_t culled() const { return culled_; }
@@ -76,6 +82,8 @@ private:
         glm::vec3 center;
         float radius;
         bool twoSided;
+        StaticShadows::Key key;
+        bool still;
     };
     struct Environment;
 
@@ -88,12 +96,13 @@ private:
     // A body's joints this frame, worked out once however often they are needed.
     const Posed* Pose(SkinnedMeshRenderer& body, const glm::mat4& world, double now);
     std::map<const SkinnedMeshRenderer*, Posed> posed_;
+    // `key` follows a caster from frame to frame, for the kept copy of the still ones.
     void AddMesh(MeshShape shape, glm::vec3 size, const glm::mat4& model, glm::vec4 color,
                  const std::shared_ptr<Sprite>& texture, glm::vec2 tiling, bool unlit,
-                 bool castShadows);
+                 bool castShadows, StaticShadows::Key key = {});
     void AddItem(const GpuMesh& mesh, const glm::mat4& m, glm::vec4 linearColor,
                  const std::shared_ptr<Sprite>& texture, glm::vec2 tiling, bool unlit,
-                 bool twoSided, bool castShadows);
+                 bool twoSided, bool castShadows, StaticShadows::Key key = {});
     bool Visible(glm::vec3 center, float radius) const;
     // Plain solids, textured solids, and everything blended, alpha-tested or unlit.
     enum Program { kPlain, kTextured, kGeneric, kPrograms };
@@ -101,6 +110,7 @@ private:
     // The sun's view of the ground around what the camera looks at; false when it has none.
     bool FitShadow(glm::vec3 lightDir);
     bool EnsureShadowMap();
+    void DrawCasters(bool still);
     bool EnsureWorldTarget(glm::ivec2 size);
     void DrawShadows();
 
@@ -129,6 +139,11 @@ private:
     GLint uLightMvp_ = -1;
     GLuint sampler_ = 0;
     GLuint shadowTex_ = 0, shadowFbo_ = 0;
+    // The still casters' depths, kept while the map stays put; copied under the movers.
+    GLuint stillTex_ = 0, stillFbo_ = 0;
+    StaticShadows still_;
+    const void* scene_ = nullptr;
+    size_t stillRedraws_ = 0;
     bool shadowBroken_ = false;
     glm::mat4 lightViewProj_{1.0f};  // world to shadow-map coordinates
     ShadowFit shadowFit_;

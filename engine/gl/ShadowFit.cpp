@@ -6,7 +6,7 @@
 namespace bw {
 
 ShadowFit ShadowFit::Fit(glm::vec3 lightDir, glm::vec3 focus, float halfWidth, int size,
-                         float depthRange) {
+                         float depthRange, int stepTexels) {
     ShadowFit f;
     glm::vec3 dir = glm::normalize(lightDir);
     glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0, 1, 0);
@@ -14,8 +14,16 @@ ShadowFit ShadowFit::Fit(glm::vec3 lightDir, glm::vec3 focus, float halfWidth, i
     glm::mat4 rot = glm::lookAt(glm::vec3(0.0f), dir, up);
     glm::vec3 c = glm::vec3(rot * glm::vec4(focus, 1.0f));
     float texel = 2.0f * halfWidth / static_cast<float>(size > 0 ? size : 1);
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
+    if (stepTexels > 1) {
+        // The nearest step, so the focus is never more than half a step off the centre.
+        float step = texel * static_cast<float>(stepTexels);
+        c.x = std::round(c.x / step) * step;
+        c.y = std::round(c.y / step) * step;
+        c.z = std::round(c.z / step) * step;
+    } else {
+        c.x = std::floor(c.x / texel) * texel;
+        c.y = std::floor(c.y / texel) * texel;
+    }
     // Eye space looks down -Z: the sun stands `depthRange / 2` behind the focus.
     glm::mat4 shift = glm::translate(glm::mat4(1.0f), glm::vec3(-c.x, -c.y, -c.z));
     f.view = shift * rot;

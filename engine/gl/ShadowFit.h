@@ -5,7 +5,9 @@ namespace bw {
 
 // The sun's orthographic view for a shadow map of `size` texels covering a square `halfWidth`
 // metres each side of `focus`. The square is moved in whole texels only, so as the camera
-// moves the shadows' edges stay where they are instead of crawling.
+// moves the shadows' edges stay where they are instead of crawling; with `stepTexels` above one
+// it moves in steps of that many texels (and its depth range with it), so the map stays the same
+// while the focus wanders inside a step.
 struct ShadowFit {
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
@@ -14,7 +16,7 @@ struct ShadowFit {
     glm::mat4 textureMatrix{1.0f};
 
     static ShadowFit Fit(glm::vec3 lightDir, glm::vec3 focus, float halfWidth, int size,
-                         float depthRange = 120.0f);
+                         float depthRange = 120.0f, int stepTexels = 1);
     // Whether a sphere can throw a shadow into the map.
     bool Covers(glm::vec3 center, float radius) const;
 };

@@ -44,6 +44,33 @@ TEST(ShadowFitTest, TheMapCoversTheGroundRoundTheFocusAndNotFarBeyond) {
     EXPECT_TRUE(f.Covers({60, 0, 10}, 40.0f));  // a big solid reaching in
 }
 
+TEST(ShadowFitTest, InStepsTheMapStaysTheSameWithinAStepAndKeepsTheFocusNearItsCentre) {
+    const glm::vec3 sun = glm::normalize(glm::vec3(0.3f, -0.8f, 0.5f));
+    const float half = 20.0f, step = 2.0f * half / 1024.0f * 128.0f;  // 5 m
+    const glm::vec3 point(3.2f, 0.7f, -5.1f);
+    int changes = 0;
+    ShadowFit last = ShadowFit::Fit(sun, {0, 0, 0}, half, 1024, 120.0f, 128);
+    glm::vec2 firstTexel = glm::vec2(last.textureMatrix * glm::vec4(point, 1)) * 1024.0f;
+    for (float s = 0.0f; s < 30.0f; s += 0.05f) {
+        glm::vec3 focus(s, 0.0f, s * 0.4f);
+        ShadowFit f = ShadowFit::Fit(sun, focus, half, 1024, 120.0f, 128);
+        if (f.viewProj != last.viewProj) ++changes;
+        last = f;
+        // Never more than half a step (each way across the map) off the centre.
+        glm::vec4 c = f.textureMatrix * glm::vec4(focus, 1.0f);
+        EXPECT_LE(std::abs(c.x - 0.5f) * 2.0f * half, step * 0.5f + 1e-3f) << s;
+        EXPECT_LE(std::abs(c.y - 0.5f) * 2.0f * half, step * 0.5f + 1e-3f) << s;
+        // Still whole texels: shadow edges do not crawl between steps either.
+        glm::vec2 t = glm::vec2(f.textureMatrix * glm::vec4(point, 1)) * 1024.0f;
+        glm::vec2 frac = glm::abs(glm::fract(t - firstTexel + 0.5f) - 0.5f);
+        EXPECT_LT(frac.x, 2e-2f) << s;
+        EXPECT_LT(frac.y, 2e-2f) << s;
+    }
+    // About 32 m walked: a handful of steps, not one per frame.
+    EXPECT_GT(changes, 2);
+    EXPECT_LT(changes, 25);
+}
+
 TEST(FloatingMarkerTest, AMarkerNeverFillsMoreThanItsShareOfTheScreen) {
     const float fov = 60.0f, aspect = 16.0f / 9.0f, share = 0.05f, r = 0.45f;
     const float t = std::tan(glm::radians(fov) * 0.5f);
