@@ -112,6 +112,25 @@ const char* kShadowFragment = R"(
 void main() {}
 )";
 
+// The world's picture stretched over the screen, one filtered lookup a pixel: a plain textured
+// rectangle, which a software rasterizer fills on its fast path (a framebuffer blit is not).
+const char* kUpscaleVertex = R"(
+out vec2 vUv;
+void main() {
+    const vec2 corner[6] =
+        vec2[6](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 0), vec2(1, 1), vec2(0, 1));
+    vUv = corner[gl_VertexID];
+    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUpscaleFragment = R"(
+in vec2 vUv;
+uniform sampler2D uWorld;
+out vec4 fragColor;
+void main() { fragColor = texture(uWorld, vUv); }
+)";
+
 const glm::vec4 kDetailColor(0.08f, 0.06f, 0.06f, 1.0f);
 const glm::vec4 kMissingSlotColor(0.7f, 0.7f, 0.7f, 1.0f);
 
@@ -149,12 +168,19 @@ SceneRenderer::~SceneRenderer() {
     if (white_ && gl.DeleteTextures) gl.DeleteTextures(1, &white_);
     if (worldFbo_ && gl.DeleteFramebuffers) {
         gl.DeleteFramebuffers(1, &worldFbo_);
-        gl.DeleteRenderbuffers(2, worldBuffers_);
+        gl.DeleteRenderbuffers(1, &worldDepth_);
+        gl.DeleteTextures(1, &worldColor_);
     }
+    if (upscaleVao_ && gl.DeleteVertexArrays) gl.DeleteVertexArrays(1, &upscaleVao_);
 }
 
 bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
     if (!depth_.Build(kShadowVertex, kShadowFragment, dialect, error)) return false;
+    if (!upscale_.Build(kUpscaleVertex, kUpscaleFragment, dialect, error)) return false;
+    upscale_.Use();
+    gl.Uniform1i(upscale_.Uniform("uWorld"), 0);
+    gl.GenVertexArrays(1, &upscaleVao_);
+    dialect_ = dialect;
     for (int k = 0; k < kPrograms; ++k) {
         std::string defines = std::string("#define TEXTURED ") + (k == kPlain ? "0" : "1") +
                               "\n#define ALPHA_TEST " + (k == kGeneric ? "1" : "0") + "\n";
@@ -248,25 +274,37 @@ bool SceneRenderer::EnsureWorldTarget(glm::ivec2 size) {
     if (worldBroken_) return false;
     if (!worldFbo_) {
         gl.GenFramebuffers(1, &worldFbo_);
-        gl.GenRenderbuffers(2, worldBuffers_);
+        gl.GenRenderbuffers(1, &worldDepth_);
+        gl.GenTextures(1, &worldColor_);
     }
-    gl.BindRenderbuffer(GL_RENDERBUFFER, worldBuffers_[0]);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, worldBuffers_[1]);
+    gl.BindTexture(GL_TEXTURE_2D, worldColor_);
+    // Stored blue first where the context lets us ask: the layout of the screen, which the
+    // software rasterizer's fast path wants on both ends of the stretch.
+    if (dialect_ == GlslDialect::Desktop330)
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.x, size.y, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                      nullptr);
+    else
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                      nullptr);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.BindTexture(GL_TEXTURE_2D, 0);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, worldDepth_);
     gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
     gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
     gl.BindFramebuffer(GL_FRAMEBUFFER, worldFbo_);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                               worldBuffers_[0]);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                               worldBuffers_[1]);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, worldColor_, 0);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, worldDepth_);
     bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!ok) {
         // Drawn straight to the screen at full size instead.
         gl.DeleteFramebuffers(1, &worldFbo_);
-        gl.DeleteRenderbuffers(2, worldBuffers_);
-        worldFbo_ = 0;
+        gl.DeleteRenderbuffers(1, &worldDepth_);
+        gl.DeleteTextures(1, &worldColor_);
+        worldFbo_ = worldDepth_ = worldColor_ = 0;
         worldBroken_ = true;
         return false;
     }
@@ -651,12 +689,14 @@ void SceneRenderer::Render(Engine& engine, const RenderView* view, glm::ivec2 vi
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindVertexArray(0);
     if (target_) {
-        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, target_);
-        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        gl.BlitFramebuffer(0, 0, viewport.x, viewport.y, 0, 0, screen.x, screen.y,
-                           GL_COLOR_BUFFER_BIT, GL_LINEAR);
         gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
         gl.Viewport(0, 0, screen.x, screen.y);
+        upscale_.Use();
+        gl.BindTexture(GL_TEXTURE_2D, worldColor_);
+        gl.BindVertexArray(upscaleVao_);
+        gl.DrawArrays(GL_TRIANGLES, 0, 6);
+        gl.BindVertexArray(0);
+        gl.BindTexture(GL_TEXTURE_2D, 0);
     }
     glSeconds_ = std::chrono::duration<double>(Clock::now() - glStart).count();
 }

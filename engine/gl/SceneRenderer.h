@@ -133,7 +133,10 @@ private:
     } u_[kPrograms]{};
     GLuint white_ = 0;
     float resolutionScale_ = 1.0f;
-    GLuint worldFbo_ = 0, worldBuffers_[2] = {0, 0}, target_ = 0;
+    GLuint worldFbo_ = 0, worldColor_ = 0, worldDepth_ = 0, target_ = 0;
+    ShaderProgram upscale_;
+    GLuint upscaleVao_ = 0;
+    GlslDialect dialect_ = GlslDialect::Desktop330;
     glm::ivec2 worldSize_{0};
     bool worldBroken_ = false;
     GLint uLightMvp_ = -1;

@@ -113,7 +113,6 @@ TEST(StaticShadowsTest, TheCopyIsRedrawnWhenAStillCasterMovesChangesMeshOrGoesAn
 TEST(StaticShadowsTest, AMoverSettlesBackIntoTheCopyAndBodiesNeverDo) {
     World w;
     w.Settle();
-    int body = 0;
     glm::mat4 pose(1.0f);
     // A wall that keeps moving is never in the copy and never causes a redraw after leaving it.
     int redraws = 0;

@@ -40,7 +40,6 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string& error) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -49,9 +48,13 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string& error) {
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
     // Smooth edges where the display offers a multisampled framebuffer; a plain one otherwise,
-    // and on a software rasterizer, where every extra sample is paid for by the CPU.
+    // and on a software rasterizer, where every extra sample is paid for by the CPU. There the
+    // screen has no depth buffer either: the world is drawn into a smaller target of its own,
+    // and a screen without depth lets the rasterizer stretch it over the screen on its fast path.
     int samples = std::max(o.samples, 0);
+    int depth = 24;
     for (;;) {
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
         w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED,
@@ -77,12 +80,13 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string& error) {
             error = std::string("the GL driver lacks ") + (missing ? missing : "a function");
             return nullptr;
         }
-        if (samples > 0 && IsSoftwareRasterizer()) {
+        if ((samples > 0 || depth > 0) && IsSoftwareRasterizer()) {
             SDL_GL_DeleteContext(w->context_);
             w->context_ = nullptr;
             SDL_DestroyWindow(w->window_);
             w->window_ = nullptr;
             samples = 0;
+            depth = 0;
             continue;
         }
         int got = 0;
