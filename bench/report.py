@@ -72,7 +72,14 @@ def main():
         medians[r["run_name"]] = m
     rows, over = [], False
     for b in budgets:
-        m = medians.get(b["bench"], {}).get(b["metric"])
+        if "extra" in b:
+            # A figure bench/run measures itself; with "requires", only when that one is > 0
+            # (the two-core frame counts only with shadows in it).
+            m = extra.get(b["extra"])
+            if m is not None and "requires" in b and not extra.get(b["requires"], 0) > 0:
+                m = None
+        else:
+            m = medians.get(b["bench"], {}).get(b["metric"])
         rows.append((b["figure"], m, b["budget"], b["unit"]))
     for r in json.load(open(sys.argv[1])).get("ratios", []):
         big = medians.get(r["over"], {}).get(r["metric"])
@@ -88,11 +95,6 @@ def main():
     if "launch_median" in extra:
         rows.append(("a headless launch of the executable, exec to exit", extra["launch_median"],
                      0.05, "ms"))
-    if "window_frame_two_cores" in extra:
-        # Without shadows in the frame the figure is not the one asked for.
-        shadowed = extra.get("window_frame_two_cores_casters", 0) > 0
-        rows.append(("a gameplay frame with shadows in the window, 2 cores (taskset -c 0,1)",
-                     extra["window_frame_two_cores"] if shadowed else None, 0.0167, "ms"))
     if "web_wasm_gzip" in extra:
         rows.append(("browser build: bellwood.wasm + bellwood.data, gzip",
                      extra["web_wasm_gzip"] + extra["web_data_gzip"], 5e6, "MB"))
