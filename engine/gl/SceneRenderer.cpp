@@ -23,7 +23,7 @@ namespace bw {
 namespace {
 
 // Colours are sRGB as authored; light is added up in linear terms and encoded once per pixel.
-// The sun and its shadow are worked out per pixel, the sky and ground fill per vertex. Each
+// The sun, its shadow and the sky and ground fill are worked out per pixel. Each
 // variant is compiled for what it draws (SHADED, TEXTURED, ALPHA_TEST), because a software
 // rasterizer runs both sides of a branch and cannot skip hidden pixels behind a discard.
 const char* kVertex = R"(
@@ -37,21 +37,15 @@ uniform mat3 uNormalMat;
 uniform vec2 uTiling;
 uniform vec3 uEye;
 uniform vec2 uFogRange;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
 out vec2 vUv;
 out vec3 vNormal;
 out vec3 vShadow;
-out vec3 vAmbient;
-out vec3 vAmbientBack;
 out float vFog;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vUv = aUv * uTiling;
     vec3 n = normalize(uNormalMat * aNormal);
     vNormal = n;
-    vAmbient = mix(uGroundAmbient, uSkyAmbient, 0.5 + 0.5 * n.y);
-    vAmbientBack = mix(uGroundAmbient, uSkyAmbient, 0.5 - 0.5 * n.y);
     // Looked up a few centimetres off the surface, so a lit face never shadows itself.
     vShadow = (uShadowMat * vec4(w.xyz + n * 0.04, 1.0)).xyz;
     vFog = 0.0;
@@ -66,8 +60,6 @@ const char* kFragment = R"(
 in vec2 vUv;
 in vec3 vNormal;
 in vec3 vShadow;
-in vec3 vAmbient;
-in vec3 vAmbientBack;
 in float vFog;
 uniform vec4 uColor;
 uniform sampler2D uTex;
@@ -75,6 +67,8 @@ uniform highp sampler2DShadow uShadowMap;
 uniform int uUnlit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
@@ -92,7 +86,10 @@ void main() {
     float lit = texture(uShadowMap, vShadow);
     vec2 inside = step(vec2(0.0), vShadow.xy) * step(vShadow.xy, vec2(1.0));
     lit = mix(1.0, lit, inside.x * inside.y);
-    vec3 rgb = base.rgb * ((gl_FrontFacing ? vAmbient : vAmbientBack) + uLightColor * facing * lit);
+    // Sky from above, ground from below: linear in the normal, so the same as worked out at the
+    // corners, for fewer values to carry across each triangle.
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, 0.5 + 0.5 * n.y);
+    vec3 rgb = base.rgb * (ambient + uLightColor * facing * lit);
 #if ALPHA_TEST
     if (uUnlit == 1) rgb = base.rgb;
 #endif
@@ -719,10 +716,11 @@ bool SceneRenderer::FitShadow(glm::vec3 lightDir) {
     return true;
 }
 
-void SceneRenderer::DrawCasters(bool still) {
+void SceneRenderer::DrawCasters(bool still, DirtyRects* drawn) {
     const GpuMesh* bound = nullptr;
     for (const Caster& c : casters_) {
         if (c.still != still || !shadowFit_.Covers(c.center, c.radius)) continue;
+        if (drawn) drawn->Add(shadowFit_.TexelRect(c.center, c.radius, kShadowSize));
         if (c.mesh != bound) {
             c.mesh->Bind();
             bound = c.mesh;
@@ -763,18 +761,27 @@ void SceneRenderer::DrawShadows() {
     if (copy && redraw) {
         gl.BindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
         gl.Clear(GL_DEPTH_BUFFER_BIT);
-        DrawCasters(true);
+        DrawCasters(true, nullptr);
         ++stillRedraws_;
     }
     if (copy) {
+        // The whole copy when it is new to the map; else only where last frame's movers were.
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
         gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
-        gl.BlitFramebuffer(0, 0, kShadowSize, kShadowSize, 0, 0, kShadowSize, kShadowSize,
-                           GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        if (redraw || !mapFromCopy_) {
+            gl.BlitFramebuffer(0, 0, kShadowSize, kShadowSize, 0, 0, kShadowSize, kShadowSize,
+                               GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        } else {
+            for (const glm::ivec4& r : movers_.rects())
+                gl.BlitFramebuffer(r.x, r.y, r.z, r.w, r.x, r.y, r.z, r.w, GL_DEPTH_BUFFER_BIT,
+                                   GL_NEAREST);
+        }
     }
+    movers_.Clear();
+    mapFromCopy_ = copy;
     gl.BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     if (!copy) gl.Clear(GL_DEPTH_BUFFER_BIT);
-    DrawCasters(false);
+    DrawCasters(false, copy ? &movers_ : nullptr);
     gl.Disable(GL_POLYGON_OFFSET_FILL);
     gl.BindFramebuffer(GL_FRAMEBUFFER, target_);
 }

@@ -110,7 +110,8 @@ private:
     // The sun's view of the ground around what the camera looks at; false when it has none.
     bool FitShadow(glm::vec3 lightDir);
     bool EnsureShadowMap();
-    void DrawCasters(bool still);
+    // The still or the moving casters inside the map; the patches they touch into `drawn`.
+    void DrawCasters(bool still, DirtyRects* drawn);
     bool EnsureWorldTarget(glm::ivec2 size);
     void DrawShadows();
 
@@ -145,6 +146,9 @@ private:
     // The still casters' depths, kept while the map stays put; copied under the movers.
     GLuint stillTex_ = 0, stillFbo_ = 0;
     StaticShadows still_;
+    // The map holds the copy plus the movers drawn over it in these patches (else: no copy).
+    bool mapFromCopy_ = false;
+    DirtyRects movers_;
     const void* scene_ = nullptr;
     size_t stillRedraws_ = 0;
     bool shadowBroken_ = false;

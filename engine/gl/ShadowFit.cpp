@@ -1,5 +1,6 @@
 #include "engine/gl/ShadowFit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -43,6 +44,22 @@ bool ShadowFit::Covers(glm::vec3 center, float radius) const {
     float rz = radius * glm::length(glm::vec3(viewProj[0][2], viewProj[1][2], viewProj[2][2]));
     return p.x > -1.0f - r && p.x < 1.0f + r && p.y > -1.0f - r && p.y < 1.0f + r &&
            p.z > -1.0f - rz && p.z < 1.0f + rz;
+}
+
+glm::ivec4 ShadowFit::TexelRect(glm::vec3 center, float radius, int size) const {
+    glm::vec4 p = viewProj * glm::vec4(center, 1.0f);
+    float rx = radius * glm::length(glm::vec3(viewProj[0][0], viewProj[1][0], viewProj[2][0]));
+    float ry = radius * glm::length(glm::vec3(viewProj[0][1], viewProj[1][1], viewProj[2][1]));
+    auto texel = [&](float clip) { return (clip * 0.5f + 0.5f) * static_cast<float>(size); };
+    auto clampTexel = [&](float t) {
+        return static_cast<int>(std::clamp(t, 0.0f, static_cast<float>(size)));
+    };
+    glm::ivec4 r(clampTexel(std::floor(texel(p.x - rx)) - 1.0f),
+                 clampTexel(std::floor(texel(p.y - ry)) - 1.0f),
+                 clampTexel(std::ceil(texel(p.x + rx)) + 1.0f),
+                 clampTexel(std::ceil(texel(p.y + ry)) + 1.0f));
+    if (r.x >= r.z || r.y >= r.w) return glm::ivec4(0);
+    return r;
 }
 
 }  // namespace bw

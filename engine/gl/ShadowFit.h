@@ -19,6 +19,9 @@ struct ShadowFit {
                          float depthRange = 120.0f, int stepTexels = 1);
     // Whether a sphere can throw a shadow into the map.
     bool Covers(glm::vec3 center, float radius) const;
+    // The texels of a `size` map a sphere can draw into, as x0, y0, x1, y1 (x1, y1 past the
+    // end), a texel wider each way and clamped to the map; empty (x0 >= x1) when off it.
+    glm::ivec4 TexelRect(glm::vec3 center, float radius, int size) const;
 };
 
 }  // namespace bw

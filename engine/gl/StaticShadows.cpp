@@ -1,5 +1,8 @@
 #include "engine/gl/StaticShadows.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace bw {
 
 void StaticShadows::Begin(const glm::mat4& lightViewProj) {
@@ -53,6 +56,37 @@ void StaticShadows::Reset() {
     valid_ = false;
     dirty_ = true;
     still_ = 0;
+}
+
+namespace {
+
+glm::ivec4 Union(glm::ivec4 a, glm::ivec4 b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
+}
+
+}  // namespace
+
+void DirtyRects::Add(glm::ivec4 r) {
+    if (r.x >= r.z || r.y >= r.w) return;
+    for (size_t i = 0; i < rects_.size();) {
+        const glm::ivec4& e = rects_[i];
+        bool overlap = r.x < e.z && e.x < r.z && r.y < e.w && e.y < r.w;
+        if (!overlap) {
+            ++i;
+            continue;
+        }
+        // The merged patch may now reach others: look again from the start.
+        r = Union(r, e);
+        rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(i));
+        i = 0;
+    }
+    rects_.push_back(r);
+    if (rects_.size() > kMax) {
+        glm::ivec4 all = rects_[0];
+        for (const glm::ivec4& e : rects_)
+            all = Union(all, e);
+        rects_.assign(1, all);
+    }
 }
 
 }  // namespace bw

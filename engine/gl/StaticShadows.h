@@ -58,4 +58,18 @@ private:
     size_t still_ = 0;
 };
 
+// The parts of the map drawn over the copy in a frame (x0, y0, x1, y1 in texels, the ends past
+// the last), to be put back from the copy before the next frame's movers: a few small patches
+// instead of the whole map. Overlapping patches merge; past kMax they become one.
+class DirtyRects {
+public:
+    static constexpr size_t kMax = 8;
+    void Add(glm::ivec4 r);
+    void Clear() { rects_.clear(); }
+    const std::vector<glm::ivec4>& rects() const { return rects_; }
+
+private:
+    std::vector<glm::ivec4> rects_;
+};
+
 }  // namespace bw

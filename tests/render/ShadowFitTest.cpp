@@ -71,6 +71,32 @@ TEST(ShadowFitTest, InStepsTheMapStaysTheSameWithinAStepAndKeepsTheFocusNearItsC
     EXPECT_LT(changes, 25);
 }
 
+TEST(ShadowFitTest, ASpheresTexelRectHoldsEveryPointOfItAndIsEmptyOffTheMap) {
+    const glm::vec3 sun = glm::normalize(glm::vec3(0.3f, -0.8f, 0.5f));
+    ShadowFit f = ShadowFit::Fit(sun, {2, 0, 3}, 20.0f, 1024, 120.0f, 128);
+    const glm::vec3 c(4.0f, 1.0f, 1.0f);
+    const float r = 0.9f;
+    glm::ivec4 rect = f.TexelRect(c, r, 1024);
+    ASSERT_LT(rect.x, rect.z);
+    ASSERT_LT(rect.y, rect.w);
+    // No wider than the sphere plus a texel or two each way (0.04 m a texel).
+    EXPECT_LE(rect.z - rect.x, static_cast<int>(2.0f * r / 0.039f) + 6);
+    for (float a = 0.0f; a < 6.3f; a += 0.3f)
+        for (float b = -1.5f; b <= 1.5f; b += 0.3f) {
+            glm::vec3 p = c + r * glm::vec3(std::cos(a) * std::cos(b), std::sin(b),
+                                            std::sin(a) * std::cos(b));
+            glm::vec4 t = f.textureMatrix * glm::vec4(p, 1.0f);
+            EXPECT_GE(t.x * 1024.0f, static_cast<float>(rect.x));
+            EXPECT_LE(t.x * 1024.0f, static_cast<float>(rect.z));
+            EXPECT_GE(t.y * 1024.0f, static_cast<float>(rect.y));
+            EXPECT_LE(t.y * 1024.0f, static_cast<float>(rect.w));
+        }
+    EXPECT_EQ(f.TexelRect({300, 0, 300}, 1.0f, 1024), glm::ivec4(0));
+    // Reaching over the edge: clamped to the map.
+    glm::ivec4 big = f.TexelRect({2, 0, 3}, 60.0f, 1024);
+    EXPECT_EQ(big, glm::ivec4(0, 0, 1024, 1024));
+}
+
 TEST(FloatingMarkerTest, AMarkerNeverFillsMoreThanItsShareOfTheScreen) {
     const float fov = 60.0f, aspect = 16.0f / 9.0f, share = 0.05f, r = 0.45f;
     const float t = std::tan(glm::radians(fov) * 0.5f);

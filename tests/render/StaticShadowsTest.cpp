@@ -153,3 +153,23 @@ TEST(StaticShadowsTest, ACasterDrawnTwiceInAFrameIsFollowedOnceAndResetForgetsEv
     EXPECT_EQ(f.fromCopy, std::vector<bool>({false, false, false}));
     EXPECT_EQ(w.still.stillCount(), 0u);
 }
+
+TEST(StaticShadowsTest, PatchesToPutBackMergeWhenTheyOverlapAndBecomeOneWhenTooMany) {
+    DirtyRects d;
+    d.Add({10, 10, 20, 20});
+    d.Add({30, 30, 40, 40});
+    d.Add({0, 0, 0, 5});  // empty
+    EXPECT_EQ(d.rects().size(), 2u);
+    // Bridging both: all three become one.
+    d.Add({15, 15, 35, 35});
+    ASSERT_EQ(d.rects().size(), 1u);
+    EXPECT_EQ(d.rects()[0], glm::ivec4(10, 10, 40, 40));
+    // Touching edges (ends are past the last texel) do not overlap.
+    d.Add({40, 10, 50, 20});
+    EXPECT_EQ(d.rects().size(), 2u);
+    d.Clear();
+    for (int i = 0; i <= static_cast<int>(DirtyRects::kMax); ++i)
+        d.Add({i * 10, 0, i * 10 + 5, 5});
+    ASSERT_EQ(d.rects().size(), 1u);
+    EXPECT_EQ(d.rects()[0], glm::ivec4(0, 0, static_cast<int>(DirtyRects::kMax) * 10 + 5, 5));
+}
