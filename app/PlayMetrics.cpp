@@ -72,6 +72,7 @@ PlayMetrics::PlayMetrics(bw::Engine& engine)
                         f->overlapped.end())
                     f->overlapped.push_back(name);
         }
+        if (AdViewsStacked()) ++f->stackedFrames;
     });
 }
 
@@ -112,6 +113,14 @@ std::vector<std::string> PlayMetrics::ControlsUnderAds() {
     return out;
 }
 
+bool PlayMetrics::AdViewsStacked() {
+    const std::vector<bw::UIRect> ads = bw::UICovers::Now();
+    for (size_t i = 0; i < ads.size(); ++i)
+        for (size_t j = i + 1; j < ads.size(); ++j)
+            if (bw::UICovers::Overlap(ads[i], ads[j])) return true;
+    return false;
+}
+
 std::vector<std::string> PlayMetrics::Lines() const {
     const Figures& f = *figures_;
     char camera[160];
@@ -122,8 +131,10 @@ std::vector<std::string> PlayMetrics::Lines() const {
     for (const auto& n : f.overlapped)
         names += (names.empty() ? " (" : ", ") + n;
     if (!names.empty()) names += ")";
-    return {camera, "ads: " + std::to_string(f.overlaps) + " overlaps with live controls in " +
-                        std::to_string(f.overlapFrames) + " frames" + names};
+    return {camera,
+            "ads: " + std::to_string(f.overlaps) + " overlaps with live controls in " +
+                std::to_string(f.overlapFrames) + " frames" + names,
+            "ad views: one over another in " + std::to_string(f.stackedFrames) + " frames"};
 }
 
 void PlayMetrics::Print(FILE* out) const {

@@ -11,7 +11,7 @@ class Engine;
 // What a player would notice over a whole run, measured on every drawn frame: how often the
 // walking camera loses sight of the teacher (the line from the camera to her chest runs into
 // a solid), and how often an ad view lies over a control the player may use (a visible,
-// enabled button or slider, or a visible text).
+// enabled button or slider, or a visible text) or over another ad view.
 class PlayMetrics {
 public:
     struct Figures {
@@ -21,6 +21,7 @@ public:
         int overlapFrames = 0;                // frames with at least one control under an ad
         int overlaps = 0;                     // controls under an ad, summed over frames
         std::vector<std::string> overlapped;  // the first few controls found under an ad
+        int stackedFrames = 0;                // frames with one ad view over another
         double blockedShare() const {
             return gameplayFrames > 0 ? static_cast<double>(blockedFrames) / gameplayFrames : 0.0;
         }
@@ -30,7 +31,7 @@ public:
     explicit PlayMetrics(bw::Engine& engine);
 
     const Figures& figures() const { return *figures_; }
-    // Two lines: "camera: ..." and "ads: ...".
+    // Three lines: "camera: ...", "ads: ..." and "ad views: ...".
     std::vector<std::string> Lines() const;
     void Print(FILE* out) const;
     // The same lines to the log (scripted runs, whose standard output may carry the trace).
@@ -39,6 +40,7 @@ public:
     // This frame's two measures, as the hook takes them.
     static bool TeacherHidden();
     static std::vector<std::string> ControlsUnderAds();
+    static bool AdViewsStacked();
 
 private:
     struct State;
