@@ -459,7 +459,7 @@ def school():
     s.append(shaped("StaffFridge", (25.45, 0.9, 20.0), (0.8, 1.8, 0.8), "fridge_body.glb", yaw=90))
     s.append(obj("StaffFridgeDoor", pos=(25.03, 0, 19.6), children=[
         obj("Panel", comps=[model("fridge_door.glb")])]))
-    s.append(solid("StaffTable", (20, 0.4, 25), (2.4, 0.8, 1.2), "#c89a5e"))
+    s.append(shaped("StaffTable", (20, 0.4, 25), (2.4, 0.8, 1.2), "staff_table.glb"))
     s.append(solid("Noticeboard", (17, 1.5, 31.8), (2.2, 1.2, 0.08), "#c49a6c"))
     s.append(shaped("Wardrobe", (25.45, 1.0, 29.6), (0.8, 2.0, 1.8), "wardrobe.glb", yaw=90))
     s.append(shaped("StaffSofa", (15.0, 0.4, 27.5), (0.9, 0.8, 2.4), "staff_sofa.glb", yaw=-90))

@@ -738,10 +738,9 @@ def kitchen_counter():
     return m
 
 
-def sofa(cover="#3d6e8f"):
+def sofa(cover="#3d6e8f", dark="#2f5670"):
     """2.4 x 0.8 x 0.9, centred; sits to -z, the back at +z."""
     m = Model()
-    dark = "#2f5670"
     m.rbox(dark, (0, -0.22, 0.0), (2.3, 0.26, 0.86), 0.05)                   # base
     for x in (-1.05, 1.05):
         for z in (-0.36, 0.36):
@@ -791,6 +790,23 @@ def dining_table():
             m.cyl("#dfe6ea", (x, 0.393, z), 0.07, 0.004, seg=14)
     m.cyl("#5dade2", (0, 0.46, 0.1), 0.06, 0.16, seg=14, top=0.045)            # jug
     m.torus("#5dade2", (0.065, 0.47, 0.1), 0.04, 0.008, rot=(90, 0, 0), seg=10, sides=5, arc=0.5)
+    return m
+
+
+def staff_table():
+    """2.4 x 0.8 x 1.2, centred: the staff-room table, mugs at its ends, the middle left free
+    for the notes."""
+    m = Model()
+    m.rbox(WOOD, (0, 0.37, 0), (2.4, 0.06, 1.2), 0.015)
+    m.rbox("#a87a46", (0, 0.29, 0), (2.2, 0.1, 1.0), 0.008)
+    for x in (-1.1, 1.1):
+        for z in (-0.5, 0.5):
+            m.rbox("#a87a46", (x, -0.04, z), (0.08, 0.72, 0.08), 0.012)
+    for x, z, c in ((-0.95, 0.3, "#e74c3c"), (0.95, -0.25, "#3498db"), (-0.8, -0.35, "#f1c40f")):
+        m.cyl(c, (x, 0.445, z), 0.04, 0.09, seg=12)
+        m.torus(c, (x + 0.045, 0.445, z), 0.025, 0.007, rot=(90, 0, 0), seg=8, sides=4,
+                arc=0.5)
+    m.rbox("#2f66c4", (0.8, 0.41, 0.3), (0.26, 0.02, 0.2), 0.004, rot=(0, 12, 0))  # a folder
     return m
 
 
@@ -911,7 +927,8 @@ MODELS = {
     "bedroom_desk.glb": bedroom_desk(),
     "kitchen_counter.glb": kitchen_counter(),
     "sofa.glb": sofa(),
-    "staff_sofa.glb": sofa("#5d8a4f"),
+    "staff_sofa.glb": sofa("#5d8a4f", "#40663a"),
+    "staff_table.glb": staff_table(),
     "hall_table.glb": hall_table(),
     "dining_table.glb": dining_table(),
     "lunch_tray.glb": tray(),
