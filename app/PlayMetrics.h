@@ -6,7 +6,10 @@
 
 namespace bw {
 class Engine;
-}
+class UIButton;
+class UISlider;
+class UIText;
+}  // namespace bw
 
 // What a player would notice over a whole run, measured on every drawn frame: how often the
 // walking camera loses sight of the teacher (the line from the camera to her chest runs into
@@ -41,6 +44,10 @@ public:
     static bool TeacherHidden();
     static std::vector<std::string> ControlsUnderAds();
     static bool AdViewsStacked();
+    // The same among the given controls (shown ones count; the rest are passed over).
+    static std::vector<std::string> ControlsUnderAds(const std::vector<bw::UIButton*>& buttons,
+                                                     const std::vector<bw::UISlider*>& sliders,
+                                                     const std::vector<bw::UIText*>& texts);
 
 private:
     struct State;
