@@ -8,7 +8,7 @@
 
 void CameraCollision::Awake() {
     // The starting offset from the pivot fixes the camera's line for good.
-    const glm::vec3 local = transform().localPosition;
+    const glm::vec3 local = transform().localPosition();
     const float length = glm::length(local);
     dollyDir = length > 0.00001f ? local / length : glm::vec3(0.0f);
     distance = length;
@@ -49,10 +49,10 @@ void CameraCollision::LateUpdate() {
 
     const float t = bw::Mathf::Clamp01(bw::Time::deltaTime() * smooth);
     bw::Transform& self = transform();
-    self.localPosition += (dollyDir * distance - self.localPosition) * t;
+    self.setLocalPosition(self.localPosition() + ((dollyDir * distance - self.localPosition()) * t));
     // Gliding in would leave the camera behind the wall for a few frames: jump in instead.
-    if (blocked && glm::length(self.localPosition) > distance)
-        self.localPosition = dollyDir * distance;
+    if (blocked && glm::length(self.localPosition()) > distance)
+        self.setLocalPosition(dollyDir * distance);
     self.Touch();
 }
 

@@ -30,10 +30,10 @@ struct WalkingRigTest : WorldFixture {
         Ground();
         t = MakeTeacher();
         pivot = engine.CreateObject("Pivot");
-        pivot->transform().localPosition = {0, 1.5f, 0};
+        pivot->transform().setLocalPosition({0, 1.5f, 0});
         camObj = engine.CreateObject("Camera");
         camObj->SetParent(pivot, false);
-        camObj->transform().localPosition = {0, 0, -4};
+        camObj->transform().setLocalPosition({0, 0, -4});
         orbit = camObj->AddComponent<TPPCamera>();
         orbit->target = pivot;
         dolly = camObj->AddComponent<CameraCollision>();
@@ -99,16 +99,16 @@ TEST_F(WalkingRigTest, DollyStopsShortOfWallsJumpingInAndGlidingOut) {
     for (const auto& c : cases) {
         bw::SceneObject* wall = nullptr;
         if (c.wallGap > 0) wall = Box("Wall", {0, 1.5f, -c.wallGap - 0.25f}, {4, 4, 0.5f}, "Wall");
-        glm::vec3 before = camObj->transform().localPosition;
+        glm::vec3 before = camObj->transform().localPosition();
         Frames(1);
         EXPECT_NEAR(dolly->distance, c.want, 1e-3f) << "wall at " << c.wallGap;
         glm::vec3 goal(0, 0, -c.want);
         // Out: a sixth of the gap per frame at 60 frames per second with smooth 10.
-        ExpectNear(camObj->transform().localPosition,
+        ExpectNear(camObj->transform().localPosition(),
                    c.jumps ? goal : before + (goal - before) * (10.0f / 60.0f), 1e-3f);
         // A frame long enough that time x smooth reaches 1 lands on the goal.
         Frames(1, 0.1);
-        ExpectNear(camObj->transform().localPosition, goal, 1e-3f);
+        ExpectNear(camObj->transform().localPosition(), goal, 1e-3f);
         if (wall) {
             bw::Destroy(wall);
             Frames(1);
@@ -175,9 +175,9 @@ struct CarCameraTest : WorldFixture {
     void SetUp() override {
         WorldFixture::SetUp();
         car = engine.CreateObject("Car");
-        car->transform().localPosition = {5, 0, 10};
+        car->transform().setLocalPosition({5, 0, 10});
         point = engine.CreateObject("ChasePoint");
-        point->transform().localPosition = {0, 0, 10};
+        point->transform().setLocalPosition({0, 0, 10});
         auto* cam = engine.CreateObject("CarCamera");
         chase = cam->AddComponent<CarCamera>();
         chase->Car = car;

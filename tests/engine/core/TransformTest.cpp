@@ -34,14 +34,14 @@ TEST(TransformTest, WorldAndLocalThroughParents) {
     Engine engine;
     auto* parent = engine.CreateObject("p");
     auto* child = engine.CreateObject("c");
-    parent->transform().localPosition = {10, 0, 0};
+    parent->transform().setLocalPosition({10, 0, 0});
     parent->transform().setEulerAngles({0, 90, 0});
     child->SetParent(parent, false);
-    child->transform().localPosition = {0, 0, 2};
+    child->transform().setLocalPosition({0, 0, 2});
     ExpectNear(child->transform().position(), {12, 0, 0});
     ExpectNear(parent->transform().TransformPoint({0, 0, 1}), {11, 0, 0});
     child->transform().setPosition({10, 5, 0});
-    ExpectNear(child->transform().localPosition, {0, 5, 0});
+    ExpectNear(child->transform().localPosition(), {0, 5, 0});
     EXPECT_EQ(child->path(), "/p/c");
     EXPECT_EQ(parent->Find("c"), child);
 
