@@ -49,7 +49,8 @@ void CameraCollision::LateUpdate() {
 
     const float t = bw::Mathf::Clamp01(bw::Time::deltaTime() * smooth);
     bw::Transform& self = transform();
-    self.setLocalPosition(self.localPosition() + ((dollyDir * distance - self.localPosition()) * t));
+    self.setLocalPosition(self.localPosition() +
+                          ((dollyDir * distance - self.localPosition()) * t));
     // Gliding in would leave the camera behind the wall for a few frames: jump in instead.
     if (blocked && glm::length(self.localPosition()) > distance)
         self.setLocalPosition(dollyDir * distance);

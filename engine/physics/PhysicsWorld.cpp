@@ -152,8 +152,7 @@ void PhysicsWorld::Impl::MarkAll() {
 }
 
 void PhysicsWorld::Impl::Collect() {
-    if (!removedEntries.empty() && movedEntries.empty() && pending.empty())
-        removedEntries.clear();
+    if (!removedEntries.empty() && movedEntries.empty() && pending.empty()) removedEntries.clear();
     // Holes are squeezed out once they are half the list, so removals stay cheap.
     if (entryHoles > 16 && entryHoles * 2 > entries.size()) {
         std::erase(entries, nullptr);
@@ -407,7 +406,8 @@ void PhysicsWorld::Impl::Refresh() {
         std::vector<Entry*> work = std::move(pending);
         pending.clear();
         std::erase_if(work, [](Entry* e) { return e->removed; });
-        std::sort(work.begin(), work.end(), [](const Entry* a, const Entry* b) { return a->id < b->id; });
+        std::sort(work.begin(), work.end(),
+                  [](const Entry* a, const Entry* b) { return a->id < b->id; });
         for (Entry* e : work)
             e->pending = false;
         for (Entry* ep : work) {

@@ -134,10 +134,10 @@ struct PhysicsWorld::Impl {
         size_t chain = 0;
         btTransform partLocal = btTransform::getIdentity();
         bool meshErrorLogged = false;
-        size_t slot = 0;         // index in `entries`
-        bool moved = false;      // in `movedEntries`: its transform changed since the last sync
-        bool pending = false;    // in `pending`: to classify or build again
-        bool removed = false;    // unregistered; freed once no list holds it
+        size_t slot = 0;       // index in `entries`
+        bool moved = false;    // in `movedEntries`: its transform changed since the last sync
+        bool pending = false;  // in `pending`: to classify or build again
+        bool removed = false;  // unregistered; freed once no list holds it
 
         bool isTrigger() const {
             return role == ColliderRole::StaticTrigger || role == ColliderRole::MobileTrigger;

@@ -102,7 +102,9 @@ int Play(const json& w, const std::string& navOut) {
     const json& ch = w.at("character");
     const float radius = ch.at("radius").get<float>();
     bw::SceneObject* walker = engine.CreateObject("Character");
-    walker->transform().setLocalPosition(Vec(ch.at("center")) + glm::vec3(radius, ch.at("capsule_height").get<float>() / 2.0f, 0.0f));
+    walker->transform().setLocalPosition(
+        Vec(ch.at("center")) +
+        glm::vec3(radius, ch.at("capsule_height").get<float>() / 2.0f, 0.0f));
     auto* cc = walker->AddComponent<bw::CharacterController>();
     cc->radius = ch.at("capsule_radius").get<float>();
     cc->height = ch.at("capsule_height").get<float>();

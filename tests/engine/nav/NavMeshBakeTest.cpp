@@ -105,7 +105,9 @@ TEST_F(NavMeshBakeFileTest, ABakeThatDoesNotFitIsRebuiltWithAWarning) {
     };
     const Case cases[] = {
         {"the block moved",
-         [](NavMeshBakeFileTest& f) { f.block->transform().Translate({1.0f, 0, 0}); },
+         [](NavMeshBakeFileTest& f) {
+             f.block->transform().Translate({1.0f, 0, 0});
+         },
          "other geometry"},
         {"other settings",
          [](NavMeshBakeFileTest& f) {
