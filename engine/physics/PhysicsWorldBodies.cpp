@@ -64,6 +64,7 @@ void PhysicsWorld::Impl::RebuildBody(Body& b) {
     b.angularDrag = c.angularDrag;
     b.useGravity = c.useGravity;
     btTransform frame = BodyFrame(b, b.pose);
+    b.frame = frame;
     if (!b.compound) b.compound = std::make_unique<btCompoundShape>();
     b.layerMask = 0;
     for (Entry* p : b.parts) {

@@ -179,6 +179,7 @@ struct PhysicsWorld::Impl {
         glm::vec3 com{0.0f};
         glm::vec3 velocity{0.0f}, angularVelocity{0.0f};
         WorldPose pose;
+        btTransform frame = btTransform::getIdentity();  // BodyFrame of `pose`
         // Velocities before the current step: what a new contact reports.
         btVector3 preVelocity{0, 0, 0}, preAngular{0, 0, 0}, preCenter{0, 0, 0};
         std::unique_ptr<VehicleRaycaster> raycaster;

@@ -53,7 +53,7 @@ void PhysicsWorld::Impl::WakeAround(const btCollisionObject& o) {
 namespace {
 
 // Colliders whose settings are looked at in one step; a larger world takes turns.
-constexpr size_t kSettingsPerStep = 1024;
+constexpr size_t kSettingsPerStep = 256;
 
 }  // namespace
 
@@ -175,6 +175,7 @@ void PhysicsWorld::Impl::Sync() {
         if (p == b.pose) continue;
         b.pose = p;
         btTransform frame = BodyFrame(b, p);
+        b.frame = frame;
         if (b.kinematic) {
             // Bullet derives the kinematic velocity from the previous pose.
             b.rb->setWorldTransform(frame);
@@ -196,7 +197,7 @@ void PhysicsWorld::Impl::WriteBack() {
         RigidBody& c = *b.comp;
         btRigidBody& rb = *b.rb;
         const btTransform& t = rb.getCenterOfMassTransform();
-        btTransform before = BodyFrame(b, b.pose);
+        const btTransform& before = b.frame;
         btVector3 v = rb.getLinearVelocity();
         // A car's wheels push on it after it moved, for the next step: its motion in this step
         // is what it moved.
@@ -213,6 +214,7 @@ void PhysicsWorld::Impl::WriteBack() {
         tr.SetPositionAndRotation(origin, r);
         writingBack = nullptr;
         b.pose = WorldPose::Of(tr);
+        b.frame = BodyFrame(b, b.pose);
     }
 }
 
@@ -232,6 +234,13 @@ void PhysicsWorld::Step(float dt) {
             b->preVelocity = b->rb->getLinearVelocity();
             b->preAngular = b->rb->getAngularVelocity();
             b->preCenter = b->rb->getCenterOfMassPosition();
+            // The turning term of a body that doesn't turn is zero: not worth working out.
+            btRigidBody& rb = *b->rb;
+            const int flags = rb.getFlags();
+            const int want = b->preAngular.isZero()
+                                 ? flags & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY
+                                 : flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+            if (want != flags) rb.setFlags(want);
         }
     im.world->stepSimulation(dt, 0, dt);
     im.WriteBack();
