@@ -38,6 +38,9 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
+    // The tree of still objects is not reshaped a little every step: in a large static world
+    // that pass alone costs more than the rest of the step.
+    broadphase->m_fupdates = 0;
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
                                                       solver.get(), config.get());
@@ -457,6 +460,7 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
     s.colliders = static_cast<int>(impl_->entryCount);
     s.bodies = static_cast<int>(impl_->bodyCount);
     s.wheels = static_cast<int>(impl_->wheels.size());
+    s.synced = impl_->synced;
     for (auto& [key, p] : impl_->active)
         (p.trigger ? s.triggerPairs : s.contactPairs)++;
     return s;

@@ -276,6 +276,7 @@ struct PhysicsWorld::Impl {
     std::unordered_map<const Transform*, std::unique_ptr<Watch>> watches;
     Body* writingBack = nullptr;  // the body whose new place is being written to its transform
     size_t settingsCursor = 0;
+    int synced = 0;  // places looked at by the last sync
     uint32_t nextId = 1;
     bool structureDirty = false;
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};

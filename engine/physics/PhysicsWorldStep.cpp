@@ -113,10 +113,13 @@ void PhysicsWorld::Impl::SyncEntry(Entry& e) {
 
 void PhysicsWorld::Impl::Sync() {
     // Only what moved since the last sync is looked at.
+    synced = 0;
     for (size_t i = 0; i < movedEntries.size(); ++i) {
         Entry* e = movedEntries[i];
         e->moved = false;
-        if (!e->removed) SyncEntry(*e);
+        if (e->removed) continue;
+        SyncEntry(*e);
+        ++synced;
     }
     movedEntries.clear();
     CheckSettings();
@@ -148,6 +151,7 @@ void PhysicsWorld::Impl::Sync() {
             b.rb->activate(true);
         }
         if (!b.moved && !b.partsMoved) continue;
+        ++synced;
         WorldPose p = WorldPose::Of(c.transform());
         if (b.partsMoved || p.scale != b.pose.scale) {
             bool rebuild = false;

@@ -47,7 +47,7 @@ TEST_F(RigidBodyTest, ATeleportedBodyContinuesFromItsNewPlace) {
     rb->useGravity = false;
     rb->velocity = {1, 0, 0};
     Frames(10);
-    rb->transform().setLocalPosition({50, 10, 0});  // a direct write to the field
+    rb->transform().setLocalPosition({50, 10, 0});  // moved by game code
     engine.Frame(0.02);
     EXPECT_NEAR(rb->transform().position().x, 50.02f, 1e-3f);
 }
