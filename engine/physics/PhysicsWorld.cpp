@@ -63,6 +63,8 @@ PhysicsWorld::Impl::~Impl() {
         e->inWorld = false;
         e->comp->entry_ = nullptr;
     }
+    for (auto& c : chunks)
+        if (c->inWorld) world->removeCollisionObject(c->object.get());
     for (auto& w : wheels)
         w->comp->entry_ = nullptr;
     for (auto& [t, w] : watches)
@@ -374,6 +376,7 @@ void PhysicsWorld::Impl::Classify(Entry& e, ColliderRole& role, Body*& body, uin
 
 void PhysicsWorld::Impl::DetachEntry(Entry& e) {
     if (e.inWorld && e.object) world->removeCollisionObject(e.object.get());
+    if (e.chunk) RemoveFromChunk(e);
     e.inWorld = false;
     if (e.role == ColliderRole::BodyPart && e.body) {
         Body& b = *e.body;
@@ -446,6 +449,7 @@ void PhysicsWorld::Impl::Refresh() {
             if (e->needsShape && e->role != ColliderRole::BodyPart) BuildEntryObject(*e);
         for (auto& b : bodies)
             if (b && b->vehicleDirty) RebuildVehicle(*b);
+        UpdateChunkBounds();
     }
     Collect();
     // An empty world forgets its history, so a new scene steps exactly like a fresh world.

@@ -88,11 +88,22 @@ enum : int {
 };
 
 // User index of Bullet objects: what the user pointer points at.
-enum : int { kOwnerNone = 0, kOwnerCollider = 1, kOwnerBody = 2 };
+enum : int { kOwnerNone = 0, kOwnerCollider = 1, kOwnerBody = 2, kOwnerChunk = 3 };
 
 struct PhysicsWorld::Impl {
     struct Body;
     struct Entry;
+
+    // Still solid colliders that have never moved, gathered by place into one Bullet object
+    // each: a town of them then costs the step a few objects instead of thousands.
+    struct Chunk {
+        std::unique_ptr<btCompoundShape> shape;
+        std::unique_ptr<btCollisionObject> object;
+        std::vector<Entry*> children;  // as the compound's children
+        int layerMask = 0;
+        bool inWorld = false;
+        bool boundsDirty = false;
+    };
 
     // What the world keeps on one watched transform: the colliders and the body on its object.
     // Told of every move of the transform or of one above it.
@@ -134,10 +145,13 @@ struct PhysicsWorld::Impl {
         size_t chain = 0;
         btTransform partLocal = btTransform::getIdentity();
         bool meshErrorLogged = false;
-        size_t slot = 0;       // index in `entries`
-        bool moved = false;    // in `movedEntries`: its transform changed since the last sync
-        bool pending = false;  // in `pending`: to classify or build again
-        bool removed = false;  // unregistered; freed once no list holds it
+        size_t slot = 0;          // index in `entries`
+        bool moved = false;       // in `movedEntries`: its transform changed since the last sync
+        bool pending = false;     // in `pending`: to classify or build again
+        bool removed = false;     // unregistered; freed once no list holds it
+        Chunk* chunk = nullptr;   // the chunk it is part of (`child` is its index there)
+        bool loose = false;       // moved by game code once: has its own object from then on
+        bool wakeAround = false;  // wake what sleeps around it once it is in the world again
 
         bool isTrigger() const {
             return role == ColliderRole::StaticTrigger || role == ColliderRole::MobileTrigger;
@@ -222,6 +236,10 @@ struct PhysicsWorld::Impl {
     void TakeBodyOutOfWorld(Body& b);
     void RebuildVehicle(Body& b);
     void RemovePairsOf(Entry& e, std::vector<ActivePair>& exits);
+    bool Chunkable(const Entry& e) const;
+    void AddToChunk(Entry& e);
+    void RemoveFromChunk(Entry& e);
+    void UpdateChunkBounds();
 
     // ---- per step ----
     void Sync();
@@ -271,6 +289,9 @@ struct PhysicsWorld::Impl {
     size_t entryCount = 0, entryHoles = 0;
     size_t bodyCount = 0, bodyHoles = 0;
     std::vector<std::unique_ptr<Entry>> removedEntries;
+    std::vector<std::unique_ptr<Chunk>> chunks;
+    std::unordered_map<uint64_t, Chunk*> openChunks;  // by cell: the chunk taking new colliders
+    std::vector<Chunk*> changedChunks;
     std::vector<Entry*> pending;       // to classify or build again
     std::vector<Entry*> movedEntries;  // transform changed since the last sync
     std::unordered_map<const Transform*, std::unique_ptr<Watch>> watches;

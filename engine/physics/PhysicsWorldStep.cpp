@@ -60,6 +60,7 @@ constexpr size_t kSettingsPerStep = 256;
 bool PhysicsWorld::Impl::SettingsChanged(Entry& e) {
     Collider& c = *e.comp;
     e.layer = c.gameObject()->layer;
+    if (e.chunk) e.chunk->layerMask |= 1 << std::clamp(e.layer, 0, 31);
     if (!e.character && c.isTrigger != e.trigger) return true;
     return !(c.shape() == e.shapeDesc);
 }
@@ -103,6 +104,14 @@ void PhysicsWorld::Impl::SyncEntry(Entry& e) {
         return;
     }
     if (p == e.pose) return;
+    if (e.chunk) {
+        // A still collider that moves gets its own object from now on.
+        e.pose = p;
+        e.loose = true;
+        e.wakeAround = true;
+        MarkEntry(e);
+        return;
+    }
     e.pose = p;
     if (e.object && e.inWorld) {
         e.object->setWorldTransform(EntryTransform(e));
