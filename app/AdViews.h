@@ -19,6 +19,11 @@ public:
 
     static float Density(glm::vec2 screen);
     static std::vector<bw::UIRect> Banners(glm::vec2 screen);
+    // Two views at anchors that share a corner of the screen (a bottom-centre banner beside a
+    // bottom-right big banner on a narrow screen) would cover each other. The larger keeps its
+    // place; a smaller one that overlaps it moves the shortest way that clears every view
+    // placed before it and stays on screen (so a banner slides along its edge). Order is kept.
+    static std::vector<bw::UIRect> Separate(std::vector<bw::UIRect> views, glm::vec2 screen);
     // Makes the banners the engine's UI covers.
     static void Install(bw::Engine& engine);
 };

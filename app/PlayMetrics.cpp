@@ -38,6 +38,30 @@ int SolidLayers() {
 
 struct PlayMetrics::State {
     double blockedRun = 0.0;
+    // The controls that can be under an ad, looked up again only when components were added.
+    uint64_t controlsSeenAt = ~uint64_t{0};
+    std::vector<bw::Ref<bw::UIButton>> buttons;
+    std::vector<bw::Ref<bw::UISlider>> sliders;
+    std::vector<bw::Ref<bw::UIText>> texts;
+
+    void Refresh(bw::Engine& engine) {
+        if (controlsSeenAt == engine.componentsAdded()) return;
+        controlsSeenAt = engine.componentsAdded();
+        Keep(buttons, engine.FindObjectsOfType<bw::UIButton>(true));
+        Keep(sliders, engine.FindObjectsOfType<bw::UISlider>(true));
+        Keep(texts, engine.FindObjectsOfType<bw::UIText>(true));
+    }
+    template <class T>
+    static void Keep(std::vector<bw::Ref<T>>& into, const std::vector<T*>& found) {
+        into.assign(found.begin(), found.end());
+    }
+    template <class T>
+    static std::vector<T*> Alive(const std::vector<bw::Ref<T>>& refs) {
+        std::vector<T*> out;
+        for (const auto& r : refs)
+            if (T* t = r.get()) out.push_back(t);
+        return out;
+    }
 };
 
 PlayMetrics::PlayMetrics(bw::Engine& engine)
@@ -62,7 +86,9 @@ PlayMetrics::PlayMetrics(bw::Engine& engine)
         } else {
             s->blockedRun = 0.0;
         }
-        std::vector<std::string> under = ControlsUnderAds();
+        s->Refresh(*e);
+        std::vector<std::string> under = ControlsUnderAds(
+            State::Alive(s->buttons), State::Alive(s->sliders), State::Alive(s->texts));
         if (!under.empty()) {
             ++f->overlapFrames;
             f->overlaps += static_cast<int>(under.size());
@@ -72,6 +98,7 @@ PlayMetrics::PlayMetrics(bw::Engine& engine)
                         f->overlapped.end())
                     f->overlapped.push_back(name);
         }
+        if (AdViewsStacked()) ++f->stackedFrames;
     });
 }
 
@@ -90,10 +117,20 @@ bool PlayMetrics::TeacherHidden() {
 }
 
 std::vector<std::string> PlayMetrics::ControlsUnderAds() {
+    if (!bw::Engine::HasCurrent()) return {};
+    bw::Engine& engine = bw::Engine::Current();
+    return ControlsUnderAds(engine.FindObjectsOfType<bw::UIButton>(),
+                            engine.FindObjectsOfType<bw::UISlider>(),
+                            engine.FindObjectsOfType<bw::UIText>());
+}
+
+std::vector<std::string> PlayMetrics::ControlsUnderAds(const std::vector<bw::UIButton*>& buttons,
+                                                       const std::vector<bw::UISlider*>& sliders,
+                                                       const std::vector<bw::UIText*>& texts) {
     std::vector<std::string> out;
     const std::vector<bw::UIRect> ads = bw::UICovers::Now();
-    if (ads.empty() || !bw::Engine::HasCurrent()) return out;
-    bw::Engine& engine = bw::Engine::Current();
+    if (ads.empty()) return out;
+    bw::RectTransform::MeasureScope measuring;
     auto check = [&](bw::SceneObject* o) {
         bw::UIRect r = bw::RectTransform::ScreenRectOf(o);
         if (r.width <= 0.0f || r.height <= 0.0f) return;
@@ -103,13 +140,21 @@ std::vector<std::string> PlayMetrics::ControlsUnderAds() {
                 return;
             }
     };
-    for (bw::UIButton* b : engine.FindObjectsOfType<bw::UIButton>())
+    for (bw::UIButton* b : buttons)
         if (b->IsInteractable()) check(b->gameObject());
-    for (bw::UISlider* s : engine.FindObjectsOfType<bw::UISlider>())
+    for (bw::UISlider* s : sliders)
         if (s->IsInteractable()) check(s->gameObject());
-    for (bw::UIText* x : engine.FindObjectsOfType<bw::UIText>())
+    for (bw::UIText* x : texts)
         if (x->isActiveAndEnabled() && !x->text().empty()) check(x->gameObject());
     return out;
+}
+
+bool PlayMetrics::AdViewsStacked() {
+    const std::vector<bw::UIRect> ads = bw::UICovers::Now();
+    for (size_t i = 0; i < ads.size(); ++i)
+        for (size_t j = i + 1; j < ads.size(); ++j)
+            if (bw::UICovers::Overlap(ads[i], ads[j])) return true;
+    return false;
 }
 
 std::vector<std::string> PlayMetrics::Lines() const {
@@ -122,8 +167,10 @@ std::vector<std::string> PlayMetrics::Lines() const {
     for (const auto& n : f.overlapped)
         names += (names.empty() ? " (" : ", ") + n;
     if (!names.empty()) names += ")";
-    return {camera, "ads: " + std::to_string(f.overlaps) + " overlaps with live controls in " +
-                        std::to_string(f.overlapFrames) + " frames" + names};
+    return {camera,
+            "ads: " + std::to_string(f.overlaps) + " overlaps with live controls in " +
+                std::to_string(f.overlapFrames) + " frames" + names,
+            "ad views: one over another in " + std::to_string(f.stackedFrames) + " frames"};
 }
 
 void PlayMetrics::Print(FILE* out) const {

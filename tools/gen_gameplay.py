@@ -386,18 +386,20 @@ def house():
     h += wall_z("HouseEast", -40, -26, -44, texture=brick, color="#d9a38a")
     h += wall_x("HouseInner", -62, -44, -33, [(-55, -52)])
     # Bedroom (south).
-    h.append(solid("Bed", (-59.6, 0.3, -38.0), (2.0, 0.6, 2.6), "#8e6bbf"))
-    h.append(deco("Pillow", (-59.6, 0.68, -38.9), (1.6, 0.16, 0.5), "#ffffff"))
+    h.append(shaped("Bed", (-59.6, 0.3, -38.0), (2.0, 0.6, 2.6), "bed.glb"))
+    h.append(obj("Pillow", pos=(-59.6, 0.68, -38.9), comps=[model("pillows.glb")]))
     h.append(shaped("DressCupboard", (-61.45, 1.0, -34.8), (0.8, 2.0, 1.8), "wardrobe.glb",
                     yaw=-90))
-    h.append(solid("BedroomDesk", (-46.0, 0.38, -39.4), (1.6, 0.76, 0.7), "#c89a5e"))
+    h.append(shaped("BedroomDesk", (-46.0, 0.38, -39.4), (1.6, 0.76, 0.7), "bedroom_desk.glb",
+                    yaw=180))
     h.append(deco("Rug", (-53.5, 0.02, -36.8), (3, 1, 2), "#d35f5f", shape="plane"))
     # Living room and kitchen (north).
-    h.append(solid("KitchenCounter", (-61.45, 0.45, -30.0), (0.8, 0.9, 3.0), "#dcdcdc"))
+    h.append(shaped("KitchenCounter", (-61.45, 0.45, -30.0), (0.8, 0.9, 3.0),
+                    "kitchen_counter.glb", yaw=-90))
     h.append(shaped("HouseFridge", (-61.35, 0.9, -27.2), (0.8, 1.8, 0.8), "fridge.glb", yaw=-90))
-    h.append(solid("Sofa", (-47.6, 0.4, -31.2), (2.4, 0.8, 0.9), "#3d6e8f"))
-    h.append(solid("HallTable", (-45.0, 0.4, -27.0), (1.2, 0.8, 0.6), "#8b5a2b"))
-    h.append(solid("DiningTable", (-57.5, 0.38, -29.5), (1.6, 0.76, 1.0), "#c89a5e"))
+    h.append(shaped("Sofa", (-47.6, 0.4, -31.2), (2.4, 0.8, 0.9), "sofa.glb", yaw=180))
+    h.append(shaped("HallTable", (-45.0, 0.4, -27.0), (1.2, 0.8, 0.6), "hall_table.glb"))
+    h.append(shaped("DiningTable", (-57.5, 0.38, -29.5), (1.6, 0.76, 1.0), "dining_table.glb"))
     h.append(prefab("FrontDoor", "WorldDoorOutside", pos=(-53, 0, -26)))
     return [obj("House", children=h)]
 
@@ -457,10 +459,10 @@ def school():
     s.append(shaped("StaffFridge", (25.45, 0.9, 20.0), (0.8, 1.8, 0.8), "fridge_body.glb", yaw=90))
     s.append(obj("StaffFridgeDoor", pos=(25.03, 0, 19.6), children=[
         obj("Panel", comps=[model("fridge_door.glb")])]))
-    s.append(solid("StaffTable", (20, 0.4, 25), (2.4, 0.8, 1.2), "#c89a5e"))
+    s.append(shaped("StaffTable", (20, 0.4, 25), (2.4, 0.8, 1.2), "staff_table.glb"))
     s.append(solid("Noticeboard", (17, 1.5, 31.8), (2.2, 1.2, 0.08), "#c49a6c"))
     s.append(shaped("Wardrobe", (25.45, 1.0, 29.6), (0.8, 2.0, 1.8), "wardrobe.glb", yaw=90))
-    s.append(solid("StaffSofa", (15.0, 0.4, 27.5), (0.9, 0.8, 2.4), "#5d8a4f"))
+    s.append(shaped("StaffSofa", (15.0, 0.4, 27.5), (0.9, 0.8, 2.4), "staff_sofa.glb", yaw=-90))
     # Classroom A (faces north) and B (faces south).
     s.append(solid("BlackboardA", (34, 1.5, 31.8), (5, 1.4, 0.08), "#203b2c"))
     s.append(solid("TeacherDeskA", (34, 0.4, 30.0), (1.8, 0.8, 0.8), "#6b4226"))
@@ -485,11 +487,13 @@ def school():
         s.append(solid(f"WallBars{i}", (14.4, 1.3, 39 + i * 2.2), (0.3, 2.6, 1.6), "#c89a5e"))
     s.append(shaped("CanteenCounter", (50, 0.5, 49.0), (10, 1.0, 1.4), "canteen_counter.glb"))
     for i, x in enumerate((46, 50, 54)):
-        s.append(deco(f"Tray{i}", (x, 0.99, 48.75), (0.8, 0.04, 0.45), "#e07b39"))
+        s.append(obj(f"Tray{i}", pos=(x, 0.965, 48.75), comps=[model("lunch_tray.glb")]))
     for i, (x, z) in enumerate(((43, 41.5), (50, 41.5), (43, 45.0))):
-        s.append(solid(f"CanteenTable{i}", (x, 0.38, z), (3.0, 0.76, 1.2), "#e9e4d4"))
-    s.append(solid("BurgerStall", (61.2, 0.6, 40.0), (1.2, 1.2, 3.0), "#c0392b"))
-    s.append(deco("BurgerSign", (61.2, 2.0, 40.0), (0.2, 0.8, 2.4), "#f1c40f"))
+        s.append(shaped(f"CanteenTable{i}", (x, 0.38, z), (3.0, 0.76, 1.2), "canteen_table.glb"))
+    s.append(shaped("BurgerStall", (61.2, 0.6, 40.0), (1.2, 1.2, 3.0), "burger_stall.glb",
+                    yaw=90))
+    s.append(obj("BurgerSign", pos=(61.2, 2.0, 40.0), rot=(0, 90, 0),
+                 comps=[model("burger_sign.glb")]))
     return [obj("School", children=s)]
 
 
@@ -1118,7 +1122,9 @@ def levels():
     calm = lv.speech("CalmSpeech", "Duty teacher", ["Calm down, please, there is enough for "
                                                     "everyone.", "Go on, get your burger."],
                      pause=2.5)
-    lv.content.append(carried("LunchTray", (50, 1.1, 48.6), (0.6, 0.05, 0.4), "#e07b39"))
+    # Held by its near edge, so the tray sits out in front of her and not in her middle.
+    lv.content.append(obj("LunchTray", pos=(50, 1.1, 48.6), children=[
+        look("lunch_tray.glb", pos=(-0.12, -0.02, 0.12))]))
     lv.content.append(carried_model("Burger", (60.7, 1.29, 40.0), "burger.glb"))
     lv.task("Canteen", counter, {"type": "Canteen", "Dialouge": lunch,
                                  "Burger": "sprite:ui/icon_burger.png",

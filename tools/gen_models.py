@@ -639,6 +639,263 @@ def marker_arrow(main="#ffb300", rim="#fff3c4"):
     return m
 
 
+# ---- the house
+
+def bed(cover="#8e6bbf"):
+    """2.0 x 0.6 x 2.6, centred; the headboard at -z. The headboard and its posts rise above
+    the block the teacher bumps into (they stand at the wall)."""
+    m = Model()
+    frame = "#9a6a3c"
+    m.rbox(frame, (0, -0.12, 0), (2.0, 0.2, 2.6), 0.03)                       # base
+    for x in (-0.94, 0.94):
+        for z in (-1.24, 1.24):
+            m.rbox(WOOD_DARK, (x, -0.25, z), (0.1, 0.1, 0.1), 0.015)          # feet
+    m.rbox("#f7f4ee", (0, 0.07, 0.02), (1.9, 0.2, 2.5), 0.07)                  # mattress
+    # The duvet over the lower two thirds, falling over the sides and the foot.
+    m.rbox(cover, (0, 0.18, 0.38), (1.96, 0.06, 1.86), 0.03)
+    for x in (-0.97, 0.97):
+        m.rbox(cover, (x, 0.06, 0.38), (0.04, 0.22, 1.86), 0.015)
+    m.rbox(cover, (0, 0.06, 1.29), (1.96, 0.22, 0.04), 0.015)
+    m.rbox("#f7f4ee", (0, 0.215, -0.5), (1.96, 0.02, 0.3), 0.01)              # folded sheet
+    for z in (0.0, 0.5, 1.0):                                                   # quilt bands
+        m.box("#b79be0", (0, 0.212, z), (1.962, 0.008, 0.12))
+    m.rbox(frame, (0, 0.25, -1.26), (2.0, 0.9, 0.08), 0.03)                   # headboard
+    m.rbox("#b07d4a", (0, 0.33, -1.215), (1.7, 0.55, 0.02), 0.02)
+    for x in (-0.97, 0.97):
+        m.cyl(frame, (x, 0.15, -1.26), 0.05, 1.1, seg=10)
+        m.sphere(frame, (x, 0.72, -1.26), 0.06, seg=10, rings=6)
+    m.rbox(frame, (0, 0.05, 1.27), (2.0, 0.5, 0.06), 0.02)                    # footboard
+    for x in (-0.97, 0.97):
+        m.cyl(frame, (x, 0.02, 1.27), 0.045, 0.64, seg=10)
+    return m
+
+
+def pillows():
+    """Two pillows side by side, 1.6 x 0.16 x 0.5, centred."""
+    m = Model()
+    for x in (-0.41, 0.41):
+        m.rbox("#ffffff", (x, 0, 0), (0.76, 0.14, 0.46), 0.065, seg=3)
+    return m
+
+
+def bedroom_desk():
+    """1.6 x 0.76 x 0.7, centred, the knee space to -z; a lamp and books on the top."""
+    m = Model()
+    m.rbox(WOOD, (0, 0.36, 0), (1.6, 0.04, 0.7), 0.012)                        # top
+    m.rbox(WOOD, (0.55, -0.02, 0.0), (0.48, 0.72, 0.64), 0.012)               # drawer unit
+    for i, y in enumerate((0.22, -0.02, -0.26)):
+        m.rbox("#d9ae74", (0.55, y, -0.325), (0.42, 0.2, 0.02), 0.01)
+        m.rbox(METAL, (0.55, y + 0.05, -0.34), (0.14, 0.02, 0.02), 0.008)
+    for z in (-0.3, 0.3):
+        m.rbox(WOOD, (-0.76, -0.02, z), (0.05, 0.72, 0.05), 0.01)             # legs
+    m.rbox(WOOD, (-0.1, 0.2, 0.32), (1.2, 0.28, 0.02), 0.006)                 # modesty panel
+    # lamp
+    m.cyl("#2f3640", (-0.55, 0.39, 0.15), 0.08, 0.02, seg=14)
+    m.cyl("#2f3640", (-0.55, 0.55, 0.15), 0.012, 0.3, seg=8)
+    m.cyl("#f6e3a1", (-0.55, 0.72, 0.15), 0.07, 0.12, seg=14, top=0.04)
+    # books, one standing, two lying
+    m.rbox("#c0392b", (0.25, 0.395, 0.15), (0.22, 0.03, 0.16), 0.004)
+    m.rbox("#2f66c4", (0.27, 0.425, 0.14), (0.2, 0.03, 0.15), 0.004, rot=(0, 8, 0))
+    m.rbox("#27ae60", (-0.2, 0.49, 0.22), (0.04, 0.22, 0.16), 0.004)
+    m.rbox("#f39c12", (-0.15, 0.48, 0.22), (0.04, 0.2, 0.15), 0.004)
+    # its chair, pushed in under the top
+    chair = "#3d6e8f"
+    m.rbox(chair, (-0.22, 0.07, -0.12), (0.42, 0.04, 0.4), 0.015)
+    m.rbox(chair, (-0.22, 0.36, -0.31), (0.42, 0.26, 0.035), 0.015, rot=(-6, 0, 0))
+    for x in (-0.4, -0.04):
+        for z in (-0.29, 0.05):
+            m.cyl("#4a4f55", (x, -0.16, z), 0.012, 0.44, seg=8)
+        m.cyl("#4a4f55", (x, 0.22, -0.31), 0.012, 0.32, seg=8)
+    return m
+
+
+def kitchen_counter():
+    """3.0 wide x 0.9 x 0.8 deep, centred, the cupboard doors to -z: a sink and a hob."""
+    m = Model()
+    m.rbox("#f2f2ee", (0, -0.04, 0.02), (3.0, 0.82, 0.76), 0.01)              # carcass
+    m.rbox("#3d3d3d", (0, -0.42, -0.33), (2.96, 0.06, 0.04))                   # plinth
+    for i in range(5):
+        x = -1.2 + i * 0.6
+        m.rbox("#6fa3c7", (x, -0.02, -0.37), (0.57, 0.68, 0.02), 0.01)        # doors
+        m.rbox(METAL, (x + 0.2, 0.22, -0.39), (0.02, 0.14, 0.02), 0.008)       # handles
+    m.rbox("#7a6a5a", (0, 0.42, 0), (3.04, 0.06, 0.82), 0.012)                 # worktop
+    # sink with its tap
+    m.rbox(METAL, (-0.7, 0.448, 0.0), (0.6, 0.012, 0.46), 0.01)
+    m.rbox("#8c939b", (-0.7, 0.452, 0.0), (0.5, 0.006, 0.36), 0.01)
+    m.cyl(METAL, (-0.7, 0.55, 0.28), 0.02, 0.2, seg=8)
+    m.cyl(METAL, (-0.7, 0.64, 0.19), 0.014, 0.2, seg=8, rot=(90, 0, 0))
+    # hob with four rings
+    m.rbox("#1c1c1c", (0.7, 0.455, 0.0), (0.6, 0.012, 0.52), 0.01)
+    for dx in (-0.14, 0.14):
+        for dz in (-0.12, 0.12):
+            m.torus("#5a5a5a", (0.7 + dx, 0.463, dz), 0.07, 0.008, seg=16, sides=5)
+    # kettle and a bowl of fruit
+    m.cyl("#e74c3c", (0.15, 0.54, 0.15), 0.08, 0.18, seg=14, top=0.065)
+    m.cyl("#e74c3c", (0.15, 0.64, 0.15), 0.02, 0.03, seg=8)
+    m.lathe("#f5f5f5", (-1.25, 0.49, 0.12), [(0.13, 0.04), (0.1, 0.0), (0.05, -0.04)], seg=16)
+    for (dx, dz, c) in ((0, 0, "#e67e22"), (0.06, 0.04, "#c0392b"), (-0.05, 0.05, "#f1c40f")):
+        m.sphere(c, (-1.25 + dx, 0.545, 0.12 + dz), 0.045, seg=10, rings=6)
+    return m
+
+
+def sofa(cover="#3d6e8f", dark="#2f5670"):
+    """2.4 x 0.8 x 0.9, centred; sits to -z, the back at +z."""
+    m = Model()
+    m.rbox(dark, (0, -0.22, 0.0), (2.3, 0.26, 0.86), 0.05)                   # base
+    for x in (-1.05, 1.05):
+        for z in (-0.36, 0.36):
+            m.cyl(WOOD_DARK, (x, -0.37, z), 0.03, 0.06, seg=8)                # feet
+    for x in (-0.5, 0.5):
+        m.rbox(cover, (x, -0.02, -0.06), (0.98, 0.16, 0.7), 0.06, seg=2)       # seat cushions
+        m.rbox(cover, (x, 0.2, 0.25), (0.96, 0.4, 0.2), 0.08, seg=2, rot=(-10, 0, 0))  # backs
+    m.rbox(dark, (0, 0.12, 0.37), (2.3, 0.56, 0.16), 0.05)                    # back frame
+    for x in (-1.11, 1.11):
+        m.rbox(dark, (x, 0.0, 0.0), (0.18, 0.5, 0.9), 0.07, seg=2)             # arms
+    m.rbox("#f1c40f", (-0.75, 0.14, 0.1), (0.36, 0.32, 0.1), 0.07, seg=2, rot=(-15, 20, 0))
+    return m
+
+
+def hall_table():
+    """1.2 x 0.8 x 0.6, centred: a console table with a drawer, a plant at one end."""
+    m = Model()
+    m.rbox("#8b5a2b", (0, 0.38, 0), (1.2, 0.04, 0.6), 0.012)
+    m.rbox("#7a4c22", (0, 0.29, 0), (1.1, 0.14, 0.52), 0.008)                 # apron
+    m.rbox("#a36a36", (0, 0.29, -0.265), (0.5, 0.1, 0.02), 0.008)             # drawer
+    m.sphere("#d9c27a", (0, 0.29, -0.28), 0.015, seg=8, rings=5)
+    for x in (-0.54, 0.54):
+        for z in (-0.24, 0.24):
+            m.cyl("#7a4c22", (x, -0.08, z), 0.025, 0.64, seg=8, top=0.032)
+    m.rbox("#7a4c22", (0, -0.3, 0), (1.1, 0.03, 0.5), 0.008)                  # shelf
+    # plant in a pot at one end, a framed photo at the other: the keys lie in the middle
+    m.cyl("#d35400", (0.43, 0.47, 0.1), 0.08, 0.14, seg=12, top=0.09)
+    for (dx, dy, dz) in ((0, 0.62, 0), (0.06, 0.58, 0.04), (-0.05, 0.59, -0.03)):
+        m.sphere("#3f8f3a", (0.43 + dx, dy, 0.1 + dz), 0.07, seg=10, rings=6)
+    m.rbox("#2b2b2b", (-0.43, 0.5, 0.15), (0.2, 0.16, 0.02), 0.005, rot=(-12, 15, 0))
+    m.box("#a8d4f0", (-0.43, 0.5, 0.138), (0.16, 0.12, 0.004), rot=(-12, 15, 0))
+    return m
+
+
+def dining_table():
+    """1.6 x 0.76 x 1.0, centred: a table with a runner, plates and a jug."""
+    m = Model()
+    m.rbox(WOOD, (0, 0.35, 0), (1.6, 0.06, 1.0), 0.015)
+    m.rbox("#a87a46", (0, 0.27, 0), (1.44, 0.1, 0.84), 0.008)                 # apron
+    for x in (-0.72, 0.72):
+        for z in (-0.42, 0.42):
+            m.rbox("#a87a46", (x, -0.05, z), (0.07, 0.66, 0.07), 0.012)
+    m.box("#c0392b", (0, 0.382, 0), (0.3, 0.004, 1.02))                        # runner
+    for x in (-0.45, 0.45):
+        for z in (-0.3, 0.3):
+            m.cyl("#ffffff", (x, 0.386, z), 0.11, 0.012, seg=16)               # plates
+            m.cyl("#dfe6ea", (x, 0.393, z), 0.07, 0.004, seg=14)
+    m.cyl("#5dade2", (0, 0.46, 0.1), 0.06, 0.16, seg=14, top=0.045)            # jug
+    m.torus("#5dade2", (0.065, 0.47, 0.1), 0.04, 0.008, rot=(90, 0, 0), seg=10, sides=5, arc=0.5)
+    return m
+
+
+def staff_table():
+    """2.4 x 0.8 x 1.2, centred: the staff-room table, mugs at its ends, the middle left free
+    for the notes."""
+    m = Model()
+    m.rbox(WOOD, (0, 0.37, 0), (2.4, 0.06, 1.2), 0.015)
+    m.rbox("#a87a46", (0, 0.29, 0), (2.2, 0.1, 1.0), 0.008)
+    for x in (-1.1, 1.1):
+        for z in (-0.5, 0.5):
+            m.rbox("#a87a46", (x, -0.04, z), (0.08, 0.72, 0.08), 0.012)
+    for x, z, c in ((-0.95, 0.3, "#e74c3c"), (0.95, -0.25, "#3498db"), (-0.8, -0.35, "#f1c40f")):
+        m.cyl(c, (x, 0.445, z), 0.04, 0.09, seg=12)
+        m.torus(c, (x + 0.045, 0.445, z), 0.025, 0.007, rot=(90, 0, 0), seg=8, sides=4,
+                arc=0.5)
+    m.rbox("#2f66c4", (0.8, 0.41, 0.3), (0.26, 0.02, 0.2), 0.004, rot=(0, 12, 0))  # a folder
+    return m
+
+
+# ---- the canteen
+
+def tray(food=True, col="#e07b39"):
+    """0.6 x 0.4 lunch tray, its floor on y = 0, with a plate, a cup and a fruit."""
+    m = Model()
+    m.rbox(col, (0, 0.005, 0), (0.6, 0.01, 0.4), 0.004)
+    for s in (-1, 1):
+        m.rbox(col, (0, 0.02, s * 0.195), (0.6, 0.04, 0.012), 0.005)           # rim
+        m.rbox(col, (s * 0.295, 0.02, 0), (0.012, 0.04, 0.4), 0.005)
+    if not food:
+        return m
+    m.cyl("#ffffff", (-0.09, 0.018, 0.0), 0.13, 0.016, seg=18)                 # plate
+    m.rbox("#f4e3b1", (-0.13, 0.034, -0.03), (0.1, 0.02, 0.12), 0.008)        # mash
+    m.rbox("#7cb342", (-0.04, 0.032, 0.05), (0.08, 0.016, 0.07), 0.006)        # greens
+    m.rbox("#8d5a32", (-0.06, 0.033, -0.06), (0.09, 0.018, 0.06), 0.006)      # meat
+    m.cyl("#5dade2", (0.19, 0.055, 0.1), 0.04, 0.09, seg=12, top=0.045)        # cup
+    m.cyl("#ffffff", (0.19, 0.1, 0.1), 0.042, 0.004, seg=12)
+    m.sphere("#c0392b", (0.19, 0.05, -0.08), 0.04, seg=10, rings=6)            # apple
+    m.cyl("#6b4226", (0.19, 0.095, -0.08), 0.004, 0.02, seg=5)
+    m.cyl(METAL, (0.07, 0.014, -0.12), 0.006, 0.16, seg=5, rot=(0, 0, 90))     # spoon
+    return m
+
+
+def canteen_table():
+    """3.0 x 0.76 x 1.2, centred: a long white table on steel legs."""
+    m = Model()
+    m.rbox("#f3efe2", (0, 0.355, 0), (3.0, 0.05, 1.2), 0.02)
+    m.rbox("#c9c4b4", (0, 0.32, 0), (2.9, 0.03, 1.1), 0.01)
+    for x in (-1.35, 1.35):
+        for z in (-0.48, 0.48):
+            m.cyl(METAL, (x, -0.02, z), 0.025, 0.72, seg=10)
+        m.cyl(METAL, (x, -0.34, 0), 0.015, 0.96, seg=8, rot=(90, 0, 0))
+    m.cyl("#e74c3c", (0.6, 0.42, 0.1), 0.025, 0.08, seg=10)                   # sauce bottles
+    m.cyl("#f1c40f", (0.66, 0.42, 0.1), 0.025, 0.08, seg=10)
+    m.cyl("#ffffff", (0.63, 0.395, 0.2), 0.035, 0.03, seg=10)                  # napkins
+    return m
+
+
+def burger_stall():
+    """3.0 wide x 1.2 x 1.2 deep, centred, serving to -z: a striped front, a steel counter,
+    the grill with patties behind it, posts and an awning over the back half."""
+    m = Model()
+    red, white = "#c0392b", "#fdf6ec"
+    m.rbox("#8e2a20", (0, -0.1, 0.05), (3.0, 1.0, 1.1), 0.02)                 # body
+    for i in range(10):                                                          # stripes
+        m.box(red if i % 2 == 0 else white, (-1.35 + i * 0.3, -0.12, -0.505),
+              (0.3, 0.9, 0.012))
+    m.rbox("#f1c40f", (0, 0.38, -0.51), (3.02, 0.08, 0.03), 0.01)              # yellow band
+    m.rbox(METAL, (0, 0.575, 0), (3.06, 0.05, 1.22), 0.012)                    # counter top
+    m.rbox("#2b2b2b", (0, -0.57, -0.48), (2.96, 0.06, 0.05))                   # kick plate
+    # the grill at the back with patties, a stack of buns and sauces at the front
+    m.rbox("#3a3a3a", (0.4, 0.62, 0.3), (1.4, 0.04, 0.5), 0.01)
+    for i in range(4):
+        m.cyl("#6b3a1e", (-0.1 + i * 0.32, 0.65, 0.3), 0.065, 0.025, seg=14)
+    for k in range(3):
+        m.lathe("#e0a04a", (-0.9, 0.63 + k * 0.055, 0.25),
+                [(0.0, 0.05), (0.05, 0.045), (0.075, 0.02), (0.08, 0.0)], seg=14)
+    for i, c in enumerate(("#e74c3c", "#f1c40f", "#ffffff")):
+        m.cyl(c, (-1.3 + i * 0.09, 0.66, -0.15), 0.028, 0.12, seg=10, top=0.02)
+    # posts at the back corners and a striped awning sloping to the front
+    for x in (-1.45, 1.45):
+        m.cyl("#e8e8e8", (x, 1.25, 0.52), 0.035, 1.3, seg=10)
+    for i in range(10):
+        m.box(red if i % 2 == 0 else white, (-1.35 + i * 0.3, 1.92, 0.18), (0.3, 0.03, 0.8),
+              rot=(-12, 0, 0))
+    for i in range(10):
+        m.box(red if i % 2 == 0 else white, (-1.35 + i * 0.3, 1.78, -0.22), (0.3, 0.14, 0.012))
+    return m
+
+
+def burger_sign():
+    """A board 2.4 wide x 0.8 x 0.2, centred, its face to -z: a big burger on a yellow field."""
+    m = Model()
+    m.rbox("#8e2a20", (0, 0, 0.03), (2.4, 0.8, 0.14), 0.04)
+    m.rbox("#f1c40f", (0, 0, -0.05), (2.24, 0.66, 0.02), 0.03)
+    for x, s in ((-0.72, 0.9), (0.72, 0.9), (0, 1.35)):
+        z = -0.07
+        m.rbox("#e0a04a", (x, 0.1 * s, z), (0.5 * s, 0.16 * s, 0.02), 0.06 * s)   # top bun
+        m.box("#5cb85c", (x, 0.0, z - 0.004), (0.52 * s, 0.05 * s, 0.02))         # lettuce
+        m.box("#6b3a1e", (x, -0.06 * s, z - 0.002), (0.48 * s, 0.07 * s, 0.02))   # patty
+        m.rbox("#d9953b", (x, -0.14 * s, z), (0.46 * s, 0.08 * s, 0.02), 0.03 * s)  # bottom
+    for x in (-1.0, 1.0):
+        m.cyl(METAL, (x, 0.5, 0.03), 0.02, 0.2, seg=8)                          # hangers
+    return m
+
+
 MODELS = {
     "marker_arrow.glb": marker_arrow(),
     "finish_arrow.glb": marker_arrow("#22b04b", "#d9ffe4"),
@@ -665,6 +922,19 @@ MODELS = {
     "door_leaf_left_handle.glb": door_leaf(-1),
     "door_leaf_right_handle.glb": door_leaf(1),
     "door_lintel.glb": door_frame(),
+    "bed.glb": bed(),
+    "pillows.glb": pillows(),
+    "bedroom_desk.glb": bedroom_desk(),
+    "kitchen_counter.glb": kitchen_counter(),
+    "sofa.glb": sofa(),
+    "staff_sofa.glb": sofa("#5d8a4f", "#40663a"),
+    "staff_table.glb": staff_table(),
+    "hall_table.glb": hall_table(),
+    "dining_table.glb": dining_table(),
+    "lunch_tray.glb": tray(),
+    "canteen_table.glb": canteen_table(),
+    "burger_stall.glb": burger_stall(),
+    "burger_sign.glb": burger_sign(),
 }
 
 if __name__ == "__main__":

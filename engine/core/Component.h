@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <type_traits>
 
@@ -34,6 +35,18 @@ public:
     Component() = default;
     ~Component() override;
 
+    // Components come from pools of their size, so the ones the frame loops visit sit side by
+    // side in memory instead of between their objects' other allocations.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    // Over-aligned types keep the global heap's aligned forms.
+    static void* operator new(std::size_t size, std::align_val_t align) {
+        return ::operator new(size, align);
+    }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(p, size, align);
+    }
+
     SceneObject* gameObject() const { return owner_; }
     Transform& transform() const;
     const std::string& name() const;
@@ -52,7 +65,7 @@ public:
     bool isActiveAndEnabled() const;
 
     // The registered type name ("GameManager", "UIText", ...).
-    const std::string& typeName() const { return typeName_; }
+    const std::string& typeName() const { return *typeName_; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -101,14 +114,18 @@ public:
     State& engineState() { return state_; }
     const State& engineState() const { return state_; }
     inline bool runnable() const;  // alive, enabled and active in hierarchy
+    // One shared copy of each type name, so components carry a pointer, not a string.
+    static const std::string& InternTypeName(std::string name);
 
 private:
     friend class SceneObject;
     friend class Engine;
-    SceneObject* owner_ = nullptr;
-    bool enabled_ = true;
-    std::string typeName_;
+    // Kept small and with the loop's flag near the front: the frame loops visit every
+    // component, so its size is what a frame of many components costs.
     State state_;
+    bool enabled_ = true;
+    SceneObject* owner_ = nullptr;
+    const std::string* typeName_ = &InternTypeName({});  // interned: lives as long as the process
 };
 
 template <class T>

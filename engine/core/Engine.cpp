@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -36,8 +37,13 @@ Engine::~Engine() {
     active_.reset();
     persistent_.reset();
     for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it)
-        services_.erase(*it);
+        services_[*it].reset();
     g_current = previous_;
+}
+
+size_t Engine::NextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1);
 }
 
 Engine& Engine::Current() {
@@ -125,6 +131,7 @@ void Engine::Frame(double unscaledDt) {
             if (c->state_.live) Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
         }
     }
+    RunHooks(Phase::Layout);
     RunHooks(Phase::Render);
     ProcessDestroys();
 

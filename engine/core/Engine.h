@@ -29,7 +29,8 @@ enum class Phase {
     Input,        // platform events and scripted input, before anything else
     PhysicsStep,  // once per fixed step, after every FixedUpdate
     Tweens,       // after scheduled steps and routines
-    Render,       // after LateUpdate
+    Layout,       // after LateUpdate: UI placed for the frame about to be drawn
+    Render,       // after Layout
     SceneLoaded,  // after a new scene's objects got Awake and OnEnable
     Count
 };
@@ -114,18 +115,20 @@ public:
 
     template <class T>
     T& Service() {
-        auto it = services_.find(std::type_index(typeid(T)));
-        if (it != services_.end()) return static_cast<T&>(*it->second);
+        const size_t slot = ServiceSlot<T>();
+        if (slot < services_.size() && services_[slot]) return static_cast<T&>(*services_[slot]);
+        // A service's constructor may ask for others: the slot is claimed after it is built.
         auto s = std::make_unique<T>(*this);
         T& ref = *s;
-        services_.emplace(std::type_index(typeid(T)), std::move(s));
-        serviceOrder_.push_back(std::type_index(typeid(T)));
+        if (services_.size() <= slot) services_.resize(slot + 1);
+        services_[slot] = std::move(s);
+        serviceOrder_.push_back(slot);
         return ref;
     }
     template <class T>
     T* FindService() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const size_t slot = ServiceSlot<T>();
+        return slot < services_.size() ? static_cast<T*>(services_[slot].get()) : nullptr;
     }
 
     // ---- quitting ----
@@ -219,8 +222,15 @@ private:
     MainLoopExecutor executor_;
     // A deque: a hook may add hooks (a service created on first use) while the list runs.
     std::deque<std::function<void()>> hooks_[static_cast<int>(Phase::Count)];
-    std::map<std::type_index, std::unique_ptr<EngineService>> services_;
-    std::vector<std::type_index> serviceOrder_;
+    // Services by a number each type draws once: looked up many times a frame, so no map.
+    static size_t NextServiceSlot();
+    template <class T>
+    static size_t ServiceSlot() {
+        static const size_t slot = NextServiceSlot();
+        return slot;
+    }
+    std::vector<std::unique_ptr<EngineService>> services_;
+    std::vector<size_t> serviceOrder_;
 
     bool quitRequested_ = false;
     bool quitCallbacksRun_ = false;

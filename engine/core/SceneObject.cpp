@@ -146,7 +146,8 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> c, unsigned c
                                         const std::string& typeName, bool notifyEngine) {
     Component* raw = c.get();
     raw->owner_ = this;
-    raw->typeName_ = typeName.empty() ? Demangle(typeid(*raw).name()) : typeName;
+    raw->typeName_ =
+        &Component::InternTypeName(typeName.empty() ? Demangle(typeid(*raw).name()) : typeName);
     raw->state_.callbacks = callbacks;
     components_.push_back(std::move(c));
     if (destroyed_) {

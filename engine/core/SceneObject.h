@@ -1,7 +1,11 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -10,6 +14,32 @@
 namespace bw {
 
 class Scene;
+
+// dynamic_cast from a component to T, remembered per dynamic type: lookups by type run every
+// frame over whole scenes, and the library's cast compares type names as strings.
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        struct Entry {
+            const std::type_info* type = nullptr;
+            std::ptrdiff_t delta = 0;
+            bool is = false;
+        };
+        static thread_local Entry cache[64];
+        const std::type_info* type = &typeid(*c);
+        Entry& e = cache[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63];
+        if (e.type != type) {
+            T* t = dynamic_cast<T*>(c);
+            e.type = type;
+            e.is = t != nullptr;
+            e.delta = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
+            return t;
+        }
+        return e.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.delta) : nullptr;
+    }
+}
 
 // A node of a scene: name, tag, layer, an own active flag, a transform, children and
 // components. Owned by its parent (or its scene when it is a root).
@@ -52,16 +82,20 @@ public:
     T* GetComponent() const {
         for (const auto& c : components_)
             if (!c->engineState().destroyed)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
+        AppendComponents(out);
+        return out;
+    }
+    template <class T>
+    void AppendComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
             if (!c->engineState().destroyed)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        return out;
+                if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
@@ -74,8 +108,7 @@ public:
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (auto* t : GetComponents<T>())
-            out.push_back(t);
+        AppendComponents(out);
         for (const auto& ch : children_)
             ch->GetComponentsInChildren<T>(out, includeInactive);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/SceneObject.h"
@@ -31,27 +32,58 @@ void ScreenBounds(const UIRect& r, const glm::mat4& m, glm::vec2& lo, glm::vec2&
     }
 }
 
+struct Measured {
+    std::unordered_map<const SceneObject*, UIRect> rects;
+    std::unordered_map<const SceneObject*, glm::mat4> toScreen;
+};
+thread_local Measured* t_measured = nullptr;
+
+UIRect LocalRectUncached(SceneObject* obj) {
+    if (Canvas* c = DrivingCanvas(obj)) return CenteredRect(c->size());
+    if (auto* rt = obj->GetComponent<RectTransform>()) return rt->rect();
+    return obj->parent() ? RectTransform::LocalRectOf(obj->parent()) : UIRect{};
+}
+
 }  // namespace
+
+RectTransform::MeasureScope::MeasureScope() : outer_(t_measured == nullptr) {
+    if (outer_) t_measured = new Measured;
+}
+
+RectTransform::MeasureScope::~MeasureScope() {
+    if (!outer_) return;
+    delete t_measured;
+    t_measured = nullptr;
+}
 
 UIRect RectTransform::LocalRectOf(SceneObject* obj) {
     if (!obj) return {};
-    if (Canvas* c = DrivingCanvas(obj)) return CenteredRect(c->size());
-    if (auto* rt = obj->GetComponent<RectTransform>()) return rt->rect();
-    return obj->parent() ? LocalRectOf(obj->parent()) : UIRect{};
+    if (!t_measured) return LocalRectUncached(obj);
+    if (auto it = t_measured->rects.find(obj); it != t_measured->rects.end()) return it->second;
+    UIRect r = LocalRectUncached(obj);
+    t_measured->rects.emplace(obj, r);
+    return r;
 }
 
 glm::mat4 RectTransform::LocalToScreenOf(SceneObject* obj) {
     if (!obj) return glm::mat4(1.0f);
+    if (t_measured)
+        if (auto it = t_measured->toScreen.find(obj); it != t_measured->toScreen.end())
+            return it->second;
+    glm::mat4 m;
     if (Canvas* c = DrivingCanvas(obj)) {
         c->Sync();
         glm::vec2 screen = UIService::ScreenSize();
         float s = c->scaleFactor();
-        glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(screen * 0.5f, 0.0f));
-        return glm::scale(m, glm::vec3(s, s, 1.0f));
+        m = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(screen * 0.5f, 0.0f)),
+                       glm::vec3(s, s, 1.0f));
+    } else {
+        if (auto* rt = obj->GetComponent<RectTransform>()) rt->SyncSelf();
+        glm::mat4 local = obj->transform().localMatrix();
+        m = obj->parent() ? LocalToScreenOf(obj->parent()) * local : local;
     }
-    if (auto* rt = obj->GetComponent<RectTransform>()) rt->SyncSelf();
-    glm::mat4 local = obj->transform().localMatrix();
-    return obj->parent() ? LocalToScreenOf(obj->parent()) * local : local;
+    if (t_measured) t_measured->toScreen.emplace(obj, m);
+    return m;
 }
 
 UIRect RectTransform::ScreenRectOf(SceneObject* obj) {

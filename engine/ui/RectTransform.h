@@ -59,6 +59,20 @@ public:
     // The screen rectangle (top-left, y down) of an object's layout rectangle.
     static UIRect ScreenRectOf(SceneObject* obj);
 
+    // While one lives (on this thread), the two queries above remember what they found for
+    // each object, so measuring many elements of one tree walks each ancestor once instead
+    // of once per element. Only for passes that measure and move nothing meanwhile.
+    class MeasureScope {
+    public:
+        MeasureScope();
+        ~MeasureScope();
+        MeasureScope(const MeasureScope&) = delete;
+        MeasureScope& operator=(const MeasureScope&) = delete;
+
+    private:
+        bool outer_;
+    };
+
     template <class B>
     static void Describe(B& t) {
         t.field("anchorMin", &RectTransform::anchorMin);

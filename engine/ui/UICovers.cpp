@@ -7,12 +7,22 @@ namespace bw {
 
 UICovers::UICovers(Engine& engine) {
     Engine* e = &engine;
-    engine.AddHook(Phase::Render, [e] {
+    engine.AddHook(Phase::Layout, [e] {
         UICovers* self = e->FindService<UICovers>();
-        if (!self || !self->source_) return;
-        for (UIKeepClear* k : e->FindObjectsOfType<UIKeepClear>())
-            if (k->isActiveAndEnabled()) k->Layout();
+        if (self && self->source_) self->LayoutKeepClear(*e);
     });
+}
+
+void UICovers::LayoutKeepClear(Engine& engine) {
+    if (keepClearSeenAt_ != engine.componentsAdded()) {
+        keepClearSeenAt_ = engine.componentsAdded();
+        keepClear_.clear();
+        for (UIKeepClear* k : engine.FindObjectsOfType<UIKeepClear>(true))
+            keepClear_.emplace_back(k);
+    }
+    const std::vector<UIRect> covers = Current(UIService::ScreenSize());
+    for (const Ref<UIKeepClear>& ref : keepClear_)
+        if (UIKeepClear* k = ref.get(); k && k->isActiveAndEnabled()) k->Layout(covers);
 }
 
 std::vector<UIRect> UICovers::Current(glm::vec2 screen) const {

@@ -7,6 +7,8 @@
 
 namespace bw {
 
+class UIKeepClear;
+
 // The parts of the screen that something outside the UI draws over it (ad views, for one).
 // The application names a source; layout asks it whenever it lays out, so a view that came up
 // in this frame is already known. Rectangles are screen pixels, origin top-left, y down.
@@ -19,6 +21,8 @@ public:
     explicit UICovers(Engine& engine);
 
     void SetSource(Source source) { source_ = std::move(source); }
+    // Whether every shown UIKeepClear is laid out just before drawing.
+    bool LaysOutBeforeDrawing() const { return static_cast<bool>(source_); }
     std::vector<UIRect> Current(glm::vec2 screen) const;
     // The current engine's covers on its screen; none when no engine runs or nothing is set.
     static std::vector<UIRect> Now();
@@ -28,7 +32,13 @@ public:
     }
 
 private:
+    void LayoutKeepClear(Engine& engine);
+
     Source source_;
+    // Every UIKeepClear, shown or not, in scene order; looked up again only when components
+    // were added, since a scan of the whole scene every frame costs more than the layout.
+    std::vector<Ref<UIKeepClear>> keepClear_;
+    uint64_t keepClearSeenAt_ = ~uint64_t{0};
 };
 
 }  // namespace bw

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UICovers.h"
@@ -90,7 +91,18 @@ void UIKeepClear::Restore() {
     scale_ = 1.0f;
 }
 
+void UIKeepClear::LateUpdate() {
+    if (Engine::HasCurrent())
+        if (UICovers* c = Engine::Current().FindService<UICovers>(); c && c->LaysOutBeforeDrawing())
+            return;
+    Layout();
+}
+
 void UIKeepClear::Layout() {
+    Layout(UICovers::Now());
+}
+
+void UIKeepClear::Layout(const std::vector<UIRect>& covers) {
     // Back to the designer's place first, so the search starts from it every time.
     Restore();
     // Inside a panel that moves its content as one block, the block places this too; a move
@@ -99,14 +111,16 @@ void UIKeepClear::Layout() {
         if (auto* block = up->GetComponent<UIKeepClear>();
             block && block->content && block->isActiveAndEnabled())
             return;
-    const std::vector<UIRect> covers = UICovers::Now();
     if (covers.empty()) return;
 
     std::vector<RectTransform*> targets = Targets();
     bool any = false;
     UIRect base;
-    for (RectTransform* rt : targets)
-        SubtreeRect(rt->gameObject(), base, any);
+    {
+        RectTransform::MeasureScope measuring;
+        for (RectTransform* rt : targets)
+            SubtreeRect(rt->gameObject(), base, any);
+    }
     if (!any) return;
     bool hit = false;
     for (const UIRect& c : covers)

@@ -26,8 +26,12 @@ public:
     bool content = false;
 
     void OnEnable() override { Layout(); }
-    void LateUpdate() override { Layout(); }
+    // Where covers are known, the engine's last pass before drawing lays every element out
+    // (UICovers); a pass here too would only be repeated.
+    void LateUpdate() override;
     void Layout();
+    // The same against covers already asked for this frame.
+    void Layout(const std::vector<UIRect>& covers);
 
     // The move (pixels, y down) and scale applied now.
     glm::vec2 shift() const { return shift_; }

@@ -24,14 +24,16 @@ TEST(LevelsAutoplayTest, TheBuiltInPlayerCompletesEveryLevelAndEachIsSaved) {
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.back(), "15/15 levels completed") << printed;
 
-    // What the player saw: the teacher in sight of the walking camera, no control under an ad.
+    // What the player saw: the teacher in sight of the walking camera, no control under an ad
+    // and no ad over another.
     double hidden = -1, longest = -1;
     int frames = 0;
-    std::string ads;
+    std::string ads, stacked;
     for (const auto& l : out) {
         std::sscanf(l.c_str(), "camera: teacher hidden in %lf%% of %d gameplay frames, longest %lf",
                     &hidden, &frames, &longest);
         if (l.rfind("ads: ", 0) == 0) ads = l;
+        if (l.rfind("ad views: ", 0) == 0) stacked = l;
     }
     EXPECT_GT(frames, 10000) << printed;
     EXPECT_GE(hidden, 0.0) << printed;
@@ -39,6 +41,7 @@ TEST(LevelsAutoplayTest, TheBuiltInPlayerCompletesEveryLevelAndEachIsSaved) {
     EXPECT_GE(longest, 0.0) << printed;
     EXPECT_LE(longest, 0.5) << printed;
     EXPECT_EQ(ads, "ads: 0 overlaps with live controls in 0 frames") << printed;
+    EXPECT_EQ(stacked, "ad views: one over another in 0 frames") << printed;
     std::vector<std::string> levelLines;
     for (const auto& l : out)
         if (l.rfind("level ", 0) == 0) levelLines.push_back(l);

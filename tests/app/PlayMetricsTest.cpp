@@ -86,8 +86,15 @@ TEST_F(MetricsTest, OnlyLiveControlsUnderAnAdCountAndKeepingClearEndsTheOverlap)
     Frames(3);
     EXPECT_EQ(metrics.figures().overlapFrames, 3);
     EXPECT_TRUE(PlayMetrics::ControlsUnderAds().empty());
-    ASSERT_EQ(metrics.Lines().size(), 2u);
+    ASSERT_EQ(metrics.Lines().size(), 3u);
     EXPECT_EQ(metrics.Lines()[1], "ads: 3 overlaps with live controls in 3 frames (/Canvas/Stay)");
+    EXPECT_EQ(metrics.Lines()[2], "ad views: one over another in 0 frames");
+    // A second view lying on the first counts as well; one that only touches it does not.
+    ads.push_back({830, 720 - 75, 480, 75});
+    Frames(2);
+    ads.back().x = 830 - 480;
+    Frames(1);
+    EXPECT_EQ(metrics.Lines()[2], "ad views: one over another in 2 frames");
 }
 
 // Every menu screen and panel a player can open, with the banners the shipped settings show.
@@ -116,14 +123,17 @@ TEST(MenuTourTest, NoControlIsEverUnderABanner) {
     testsupport::Played run =
         dir.Play(41, {"--script", dir.Write("tour.json", kMenuTour)}, {}, {"log", "error"});
     EXPECT_TRUE(run.Clean()) << run.Summary();
-    std::string figure;
+    std::string figure, stacked;
     for (const auto& e : run.events) {
         std::string text = e.value("text", "");
         if (e.value("ev", "") == "error" && text.find("no button") != std::string::npos)
             ADD_FAILURE() << text;
         if (text.rfind("ads: ", 0) == 0) figure = text;
+        if (text.rfind("ad views: ", 0) == 0) stacked = text;
     }
     EXPECT_EQ(figure, "ads: 0 overlaps with live controls in 0 frames");
+    // The settings and info panels want both banners at once.
+    EXPECT_EQ(stacked, "ad views: one over another in 0 frames");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/core/Mathf.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/view/Camera.h"
 #include "tests/world/WorldFixture.h"
 #include "world/CameraCollision.h"
 #include "world/CarCamera.h"
@@ -160,6 +161,62 @@ TEST_F(WalkingRigTest, WalkingForwardDrawsTheOrbitRoundBehindHerSidewaysOrBackDo
         Frames(30);
         EXPECT_NEAR(orbit->yaw(), held, 1e-3f) << stick.x << "," << stick.y;
     }
+}
+
+TEST_F(WalkingRigTest, AWallCloseBehindHerLiftsTheCameraOverHerShoulderNotIntoHerHead) {
+    // The shipped rig: the line a little above the pivot, a thick line, a close distance.
+    camObj->SetActive(false);
+    camObj = engine.CreateObject("ShippedCamera");
+    camObj->SetParent(pivot, false);
+    camObj->transform().setLocalPosition({0, 0.6f, -4});
+    camObj->AddComponent<TPPCamera>()->target = pivot;
+    dolly = camObj->AddComponent<CameraCollision>();
+    dolly->layerMask = bw::LayerMask::GetMask({"Wall"});
+    dolly->minDistance = 0.4f;
+    dolly->radius = 0.2f;
+    dolly->closeDistance = 1.3f;
+    dolly->headRadius = 0.3f;
+    auto* cam = camObj->AddComponent<bw::Camera>();
+    struct Case {
+        const char* what;
+        float wallGap;  // pivot to the wall's face behind her
+        float ceiling;  // pivot to a slab over her; 0: open sky
+        bool lifts;
+    } cases[] = {{"wall far behind", 3.0f, 0.0f, false},
+                 {"wall close behind", 0.6f, 0.0f, true},
+                 {"wall close behind, low ceiling", 0.6f, 0.35f, false}};
+    for (const auto& c : cases) {
+        std::vector<bw::SceneObject*> solids{
+            Box("Wall", {0, 1.5f, -c.wallGap - 0.25f}, {4, 6, 0.5f}, "Wall")};
+        if (c.ceiling > 0)
+            solids.push_back(Box("Slab", {0, 1.5f + c.ceiling + 0.1f, 0}, {4, 0.2f, 4}, "Wall"));
+        bw::Physics::SyncTransforms();
+        Frames(30);
+        const glm::vec3 at = camObj->transform().position();
+        const glm::vec3 head = pivot->transform().position();
+        EXPECT_EQ(dolly->lift() > 0.0f, c.lifts) << c.what;
+        if (c.lifts) {
+            // Along its line the wall would have let it no nearer than 0.4 m; raised, it
+            // stays well clear of her head (and of the near plane it was designed with).
+            EXPECT_GT(glm::distance(at, head), 0.9f) << c.what;
+            EXPECT_GT(at.y, head.y + 0.6f) << c.what << ": over her, not behind her head";
+        }
+        float clear = 0.0f;
+        EXPECT_FALSE(dolly->Clearance(head, at, clear)) << c.what << ": nothing between";
+        EXPECT_GT(at.z, -c.wallGap) << c.what << ": on her side of the wall";
+        // Wherever it ends up, it faces her and its near plane stops short of her head.
+        ExpectNear(camObj->transform().forward(), glm::normalize(head - at), 1e-3f);
+        EXPECT_LT(cam->nearClipPlane, glm::distance(at, head) - 0.3f + 1e-4f) << c.what;
+        for (auto* o : solids)
+            bw::Destroy(o);
+        Frames(1);
+        bw::Physics::SyncTransforms();
+    }
+    // Out in the open again: back on its line, the near plane as designed.
+    Frames(60);
+    EXPECT_EQ(dolly->lift(), 0.0f);
+    ExpectNear(camObj->transform().localPosition(), dolly->dolly() * 4.0f, 1e-2f);
+    EXPECT_FLOAT_EQ(cam->nearClipPlane, 0.3f);
 }
 
 TEST_F(WalkingRigTest, WallsOnOtherLayersDoNotPushTheCamera) {

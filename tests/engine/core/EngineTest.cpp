@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -289,4 +291,83 @@ TEST_F(EngineTest, TraceRecordsActiveFlagChangesAndQuit) {
     EXPECT_EQ(active[0]["value"], false);
     EXPECT_EQ(Trace::Captured("quit").size(), 1u);
     Trace::SetCapture(false);
+}
+
+namespace {
+
+// Components of several sizes, each filled with a pattern of its own, to show that pooled
+// blocks never overlap and freed ones are handed out again whole.
+template <int N>
+class Payload : public Component {
+public:
+    unsigned char bytes[N];
+    unsigned char seed = 0;
+    void Fill(unsigned char s) {
+        seed = s;
+        for (int i = 0; i < N; ++i)
+            bytes[i] = static_cast<unsigned char>(s + i);
+    }
+    bool Intact() const {
+        for (int i = 0; i < N; ++i)
+            if (bytes[i] != static_cast<unsigned char>(seed + i)) return false;
+        return true;
+    }
+};
+
+// Adds a filled component; the check passes while it is intact or once it is gone.
+template <class T>
+std::function<bool()> AddFilled(SceneObject* o, unsigned char seed) {
+    auto* c = o->AddComponent<T>();
+    c->Fill(seed);
+    Ref<T> r(c);
+    return [r] { return !r || r->Intact(); };
+}
+
+class alignas(64) Aligned : public Component {
+public:
+    float lanes[16] = {};
+};
+
+}  // namespace
+
+TEST_F(EngineTest, ComponentsOfMixedSizesKeepTheirContentsThroughChurn) {
+    std::vector<std::function<bool()>> checks;
+    unsigned char seed = 1;
+    auto add = [&](SceneObject* o) {
+        switch (seed % 4) {
+            case 0:
+                checks.push_back(AddFilled<Payload<1>>(o, seed));
+                break;
+            case 1:
+                checks.push_back(AddFilled<Payload<40>>(o, seed));
+                break;
+            case 2:
+                checks.push_back(AddFilled<Payload<300>>(o, seed));
+                break;
+            default:
+                checks.push_back(AddFilled<Payload<2000>>(o, seed));
+                break;
+        }
+        ++seed;
+    };
+    std::vector<SceneObject*> objects;
+    for (int i = 0; i < 400; ++i) {
+        objects.push_back(engine.CreateObject("o"));
+        add(objects.back());
+    }
+    // Every third object goes; new ones take the freed blocks.
+    for (size_t i = 0; i < objects.size(); i += 3)
+        Destroy(objects[i]);
+    Frames(1);
+    for (int i = 0; i < 200; ++i)
+        add(engine.CreateObject("n"));
+    Frames(1);
+    int intact = 0;
+    for (auto& check : checks)
+        intact += check() ? 1 : 0;
+    EXPECT_EQ(intact, static_cast<int>(checks.size()));
+
+    auto* a = engine.CreateObject("a")->AddComponent<Aligned>();
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 64, 0u);
+    EXPECT_EQ(a->typeName(), "Aligned");
 }
