@@ -20,7 +20,7 @@ bool Usable(const Component* c, bool includeInactive) {
 template <class T>
 T* EnabledComponent(const SceneObject* o) {
     for (const auto& c : o->components())
-        if (auto* t = dynamic_cast<T*>(c.get()); t && Usable(t, false)) return t;
+        if (auto* t = ComponentCast<T>(c.get()); t && Usable(t, false)) return t;
     return nullptr;
 }
 
@@ -50,10 +50,9 @@ bool IsRaycastTarget(const SceneObject* o) {
     if (!o->GetComponent<RectTransform>() && !o->GetComponent<Canvas>()) return false;
     for (const auto& c : o->components()) {
         if (!Usable(c.get(), false)) continue;
-        if (auto* g = dynamic_cast<const UIGraphic*>(c.get())) {
+        if (auto* g = ComponentCast<UIGraphic>(c.get())) {
             if (g->raycastTarget) return true;
-        } else if (dynamic_cast<const UIButton*>(c.get()) ||
-                   dynamic_cast<const UISlider*>(c.get())) {
+        } else if (ComponentCast<UIButton>(c.get()) || ComponentCast<UISlider>(c.get())) {
             return true;
         }
     }
@@ -84,6 +83,7 @@ std::vector<SceneObject*> UIHitTest::TargetsAt(glm::vec2 point) {
         if (IsRaycastTarget(o)) targets.push_back(o);
     });
     std::vector<SceneObject*> out;
+    RectTransform::MeasureScope measuring;
     for (auto it = targets.rbegin(); it != targets.rend(); ++it)
         if (RectTransform::ScreenRectOf(*it).Contains(point)) out.push_back(*it);
     return out;
