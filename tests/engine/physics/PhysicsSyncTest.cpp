@@ -81,7 +81,8 @@ TEST_F(PhysicsSyncTest, ASleepingBodyMovedByCodeWakesWhereItWasPut) {
 TEST_F(PhysicsSyncTest, AWorldOfManyCollidersComesAndGoesInAnyOrder) {
     std::vector<SceneObject*> boxes;
     for (int i = 0; i < 300; ++i)
-        boxes.push_back(Box("B" + std::to_string(i), {i * 2.0f, 0, 0}, {1, 1, 1}));
+        boxes.push_back(
+            Box(std::string("B").append(std::to_string(i)), {i * 2.0f, 0, 0}, {1, 1, 1}));
     engine.Frame(kDt);
     // Every other one goes, then every third of the rest is switched off and on again.
     for (int i = 0; i < 300; i += 2)
