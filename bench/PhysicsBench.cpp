@@ -48,7 +48,7 @@ struct GameplayWorld {
         Lcg rng;
         auto box = [&](const std::string& name, glm::vec3 at, glm::vec3 size) {
             SceneObject* o = engine->CreateObject(name);
-            o->transform().localPosition = at;
+            o->transform().setLocalPosition(at);
             o->AddComponent<BoxCollider>()->size = size;
             return o;
         };
@@ -74,10 +74,10 @@ struct GameplayWorld {
         SceneObject* t = engine->CreateObject("Teacher");
         teacher = t->AddComponent<CharacterController>();
         teacher->center = {0, 1, 0};
-        t->transform().localPosition = {0, 0, -5};
+        t->transform().setLocalPosition({0, 0, -5});
 
         SceneObject* body = engine->CreateObject("Car");
-        body->transform().localPosition = {10, 0.8f, 10};
+        body->transform().setLocalPosition({10, 0.8f, 10});
         body->AddComponent<BoxCollider>()->size = {1.8f, 0.6f, 4.0f};
         car = body->AddComponent<RigidBody>();
         car->mass = 1000;
@@ -86,7 +86,7 @@ struct GameplayWorld {
         for (int i = 0; i < 4; ++i) {
             SceneObject* w = engine->CreateObject("Wheel" + std::to_string(i));
             w->SetParent(body, false);
-            w->transform().localPosition = at[i];
+            w->transform().setLocalPosition(at[i]);
             auto* wc = w->AddComponent<WheelCollider>();
             wc->radius = 0.35f;
             wc->motorTorque = 150;

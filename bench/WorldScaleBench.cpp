@@ -32,7 +32,7 @@ struct Lcg {
 
 SceneObject* Box(Engine& engine, const std::string& name, glm::vec3 at, glm::vec3 size) {
     SceneObject* o = engine.CreateObject(name);
-    o->transform().localPosition = at;
+    o->transform().setLocalPosition(at);
     o->AddComponent<BoxCollider>()->size = size;
     return o;
 }
@@ -52,7 +52,7 @@ void BM_NavMeshAgents(benchmark::State& state) {
     std::vector<NavMeshAgent*> agents;
     for (int i = 0; i < state.range(0); ++i) {
         SceneObject* o = engine.CreateObject("Agent" + std::to_string(i));
-        o->transform().localPosition = {rng.Next(-45, 45), 0, rng.Next(-45, 45)};
+        o->transform().setLocalPosition({rng.Next(-45, 45), 0, rng.Next(-45, 45)});
         agents.push_back(o->AddComponent<NavMeshAgent>());
     }
     engine.Frame(1.0 / 60.0);

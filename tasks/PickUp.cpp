@@ -25,6 +25,5 @@ void PickUp::Grab(const bw::Ref<bw::SceneObject>& item, const bw::Ref<bw::SceneO
 }
 
 void PickUp::Settle(const bw::Ref<bw::SceneObject>& item) {
-    item->transform().localPosition = glm::vec3(0.0f);
-    item->transform().Touch();
+    item->transform().setLocalPosition(glm::vec3(0.0f));
 }

@@ -27,7 +27,7 @@ glm::vec3 Raised(const glm::vec3& dir, float degrees) {
 
 void CameraCollision::Awake() {
     // The starting offset from the pivot fixes the camera's line for good.
-    const glm::vec3 local = transform().localPosition;
+    const glm::vec3 local = transform().localPosition();
     const float length = glm::length(local);
     dollyDir = length > 0.00001f ? local / length : glm::vec3(0.0f);
     distance = length;
@@ -96,19 +96,19 @@ void CameraCollision::LateUpdate() {
 
     const float t = bw::Mathf::Clamp01(bw::Time::deltaTime() * smooth);
     bw::Transform& self = transform();
-    const glm::vec3 from = self.localPosition;
-    self.localPosition += (goal - from) * t;
+    const glm::vec3 from = self.localPosition();
+    self.setLocalPosition(from + (goal - from) * t);
     // Gliding would leave the camera behind the wall for a few frames: jump instead. Along
     // the line that is any glide inwards; off it, any glide through something solid.
     if (lift_ == 0.0f && glm::length(from - dollyDir * glm::dot(from, dollyDir)) < 0.001f) {
-        if (blocked && glm::length(self.localPosition) > distance) self.localPosition = goal;
+        if (blocked && glm::length(self.localPosition()) > distance) self.setLocalPosition(goal);
     } else {
         float clear = 0.0f;
-        const glm::vec3 at = pivot.TransformPoint(self.localPosition);
-        if (Clearance(pivot.position(), at, clear)) self.localPosition = goal;
+        const glm::vec3 at = pivot.TransformPoint(self.localPosition());
+        if (Clearance(pivot.position(), at, clear)) self.setLocalPosition(goal);
     }
     // Off its line the camera no longer faces the pivot from where the orbit aimed it.
-    if (glm::length(self.localPosition - dollyDir * glm::dot(self.localPosition, dollyDir)) >
+    if (glm::length(self.localPosition() - dollyDir * glm::dot(self.localPosition(), dollyDir)) >
         0.0001f)
         self.LookAt(pivot.position());
     self.Touch();
@@ -121,7 +121,7 @@ void CameraCollision::KeepNearPlaneOffHead() {
     if (!cam) return;
     if (designNear_ < 0.0f) designNear_ = cam->nearClipPlane;
     // The near plane's corners reach a little past its centre: keep them off her too.
-    const float gap = glm::length(transform().localPosition) - headRadius;
+    const float gap = glm::length(transform().localPosition()) - headRadius;
     cam->nearClipPlane = bw::Mathf::Clamp(gap * 0.8f, kNearest, designNear_);
 }
 

@@ -15,7 +15,7 @@ public:
     ~Scene();
 
     const std::string& name() const { return name_; }
-    const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+    const std::vector<std::unique_ptr<SceneObject>>& roots() const { return Live(); }
 
     // Creates an object at the root (or under `parent`, which must belong to this scene).
     SceneObject* CreateObject(const std::string& name, SceneObject* parent = nullptr);
@@ -24,14 +24,14 @@ public:
 
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (const auto& r : roots_)
+        for (const auto& r : Live())
             if (auto* t = r->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (const auto& r : roots_)
+        for (const auto& r : Live())
             r->GetComponentsInChildren<T>(out, includeInactive);
         return out;
     }
@@ -39,11 +39,19 @@ public:
     // Engine-internal.
     std::unique_ptr<SceneObject> DetachRoot(SceneObject* root);
     void AdoptRoot(std::unique_ptr<SceneObject> root);
-    std::vector<std::unique_ptr<SceneObject>> TakeRoots() { return std::move(roots_); }
+    std::vector<std::unique_ptr<SceneObject>> TakeRoots() {
+        Live();
+        return std::move(roots_);
+    }
 
 private:
+    // The roots without the holes detaching leaves: a whole scene torn down root by root
+    // would otherwise shift the list once per root.
+    const std::vector<std::unique_ptr<SceneObject>>& Live() const;
+
     std::string name_;
-    std::vector<std::unique_ptr<SceneObject>> roots_;
+    mutable std::vector<std::unique_ptr<SceneObject>> roots_;
+    mutable size_t holes_ = 0;
 };
 
 }  // namespace bw

@@ -80,8 +80,10 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
         transform_.setPosition(pos);
         transform_.setRotation(rot);
         glm::vec3 ps = parent_ ? parent_->transform_.lossyScale() : glm::vec3(1.0f);
-        transform_.localScale = scale / glm::max(ps, glm::vec3(1e-6f));
+        transform_.setLocalScale(scale / glm::max(ps, glm::vec3(1e-6f)));
     }
+    // A new parent is a move, wherever it leaves the object.
+    transform_.Touch();
     std::vector<SceneObject*> changed;
     UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true, &changed);
     if (!changed.empty() && Engine::HasCurrent())
@@ -89,17 +91,26 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
 }
 
 std::unique_ptr<SceneObject> SceneObject::DetachChild(SceneObject* child) {
-    auto it = std::find_if(children_.begin(), children_.end(),
-                           [child](const auto& p) { return p.get() == child; });
+    auto it = children_.end();
+    if (child && child->slot_ < children_.size() && children_[child->slot_].get() == child)
+        it = children_.begin() + static_cast<std::ptrdiff_t>(child->slot_);
+    else
+        it = std::find_if(children_.begin(), children_.end(),
+                          [child](const auto& p) { return p.get() == child; });
     if (it == children_.end()) return nullptr;
     auto out = std::move(*it);
-    children_.erase(it);
+    it = children_.erase(it);
+    for (; it != children_.end(); ++it)
+        --(*it)->slot_;
+    if (int w = out->transform_.watchedBelow()) transform_.AddWatchedBelow(-w);
     out->parent_ = nullptr;
     return out;
 }
 
 void SceneObject::AdoptChild(std::unique_ptr<SceneObject> child) {
     child->parent_ = this;
+    child->slot_ = children_.size();
+    if (int w = child->transform_.watchedBelow()) transform_.AddWatchedBelow(w);
     child->SetSceneRecursive(scene_);
     children_.push_back(std::move(child));
 }

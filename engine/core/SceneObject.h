@@ -150,6 +150,7 @@ private:
     bool destroyed_ = false;
     SceneObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
+    size_t slot_ = 0;  // index among its siblings (or its scene's roots), as a first guess
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };

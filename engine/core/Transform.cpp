@@ -30,6 +30,33 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     owner_->SetParent(parent ? parent->gameObject() : nullptr, worldPositionStays);
 }
 
+void Transform::SetWatcher(TransformWatcher* w) {
+    if ((watcher_ != nullptr) == (w != nullptr)) {
+        watcher_ = w;
+        return;
+    }
+    watcher_ = w;
+    AddWatchedBelow(w ? 1 : -1);
+}
+
+void Transform::AddWatchedBelow(int delta) {
+    for (Transform* t = this; t; t = t->parent())
+        t->watchedBelow_ += delta;
+}
+
+void Transform::NotifyWatchers() {
+    if (watcher_) watcher_->TransformChanged(*this);
+    // Only the branches that hold a watched transform are walked.
+    int left = watchedBelow_ - (watcher_ ? 1 : 0);
+    for (const auto& c : owner_->children()) {
+        if (left <= 0) break;
+        Transform& t = c->transform();
+        if (t.watchedBelow_ <= 0) continue;
+        left -= t.watchedBelow_;
+        t.NotifyWatchers();
+    }
+}
+
 glm::quat Transform::FromEuler(const glm::vec3& d) {
     glm::vec3 r = glm::radians(d);
     return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
@@ -53,8 +80,8 @@ glm::vec3 Transform::ToEuler(const glm::quat& q) {
 }
 
 glm::mat4 Transform::localMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation);
-    return glm::scale(m, localScale);
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
+    return glm::scale(m, localScale_);
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
@@ -66,26 +93,38 @@ glm::mat4 Transform::localToWorldMatrix() const {
 
 glm::vec3 Transform::position() const {
     Transform* p = parent();
-    if (!p) return localPosition;
-    return glm::vec3(p->localToWorldMatrix() * glm::vec4(localPosition, 1.0f));
+    if (!p) return localPosition_;
+    return glm::vec3(p->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f));
 }
 
 void Transform::setPosition(const glm::vec3& world) {
     Transform* p = parent();
-    localPosition = p ? glm::vec3(p->worldToLocalMatrix() * glm::vec4(world, 1.0f)) : world;
+    localPosition_ = p ? glm::vec3(p->worldToLocalMatrix() * glm::vec4(world, 1.0f)) : world;
     Touch();
 }
 
 glm::quat Transform::rotation() const {
-    glm::quat q = localRotation;
+    glm::quat q = localRotation_;
     for (Transform* p = parent(); p; p = p->parent())
-        q = p->localRotation * q;
+        q = p->localRotation_ * q;
     return q;
 }
 
 void Transform::setRotation(const glm::quat& world) {
     Transform* p = parent();
-    localRotation = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+    localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+    Touch();
+}
+
+void Transform::SetPositionAndRotation(const glm::vec3& world, const glm::quat& worldRotation) {
+    Transform* p = parent();
+    if (p) {
+        localPosition_ = glm::vec3(p->worldToLocalMatrix() * glm::vec4(world, 1.0f));
+        localRotation_ = glm::normalize(glm::inverse(p->rotation()) * worldRotation);
+    } else {
+        localPosition_ = world;
+        localRotation_ = glm::normalize(worldRotation);
+    }
     Touch();
 }
 
@@ -96,9 +135,9 @@ void Transform::setEulerAngles(const glm::vec3& d) {
     setRotation(FromEuler(d));
 }
 glm::vec3 Transform::lossyScale() const {
-    glm::vec3 s = localScale;
+    glm::vec3 s = localScale_;
     for (Transform* p = parent(); p; p = p->parent())
-        s *= p->localScale;
+        s *= p->localScale_;
     return s;
 }
 
@@ -116,7 +155,7 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
 }
 
 void Transform::Rotate(const glm::vec3& eulerDegrees) {
-    localRotation = glm::normalize(localRotation * FromEuler(eulerDegrees));
+    localRotation_ = glm::normalize(localRotation_ * FromEuler(eulerDegrees));
     Touch();
 }
 

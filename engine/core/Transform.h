@@ -6,6 +6,17 @@
 namespace bw {
 
 class SceneObject;
+class Transform;
+
+// Told when a transform it watches moves: its own values changed, one of its ancestors' did, or
+// it got a new parent. One watcher per transform.
+class TransformWatcher {
+public:
+    virtual void TransformChanged(Transform& t) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
 
 // Position, rotation and scale of a scene object, local to its parent. Axes: +X right, +Y up,
 // +Z forward. Euler angles are degrees, applied Z, then X, then Y (yaw last), each in [0, 360).
@@ -18,14 +29,28 @@ public:
     int childCount() const;
     void SetParent(Transform* parent, bool worldPositionStays = true);
 
-    glm::vec3 localPosition{0.0f};
-    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 localScale{1.0f};
+    const glm::vec3& localPosition() const { return localPosition_; }
+    void setLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        Touch();
+    }
+    const glm::quat& localRotation() const { return localRotation_; }
+    void setLocalRotation(const glm::quat& q) {
+        localRotation_ = q;
+        Touch();
+    }
+    const glm::vec3& localScale() const { return localScale_; }
+    void setLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        Touch();
+    }
 
     glm::vec3 position() const;
     void setPosition(const glm::vec3& world);
     glm::quat rotation() const;
     void setRotation(const glm::quat& world);
+    // Both at once: one change, not two.
+    void SetPositionAndRotation(const glm::vec3& world, const glm::quat& worldRotation);
     glm::vec3 eulerAngles() const;
     void setEulerAngles(const glm::vec3& degrees);
     glm::vec3 lossyScale() const;
@@ -50,18 +75,35 @@ public:
     glm::mat4 localToWorldMatrix() const;
     glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-    // Bumped whenever this transform's local values change through a setter; the physics
-    // layer uses it to notice moves made by game code.
+    // Bumped whenever this transform's own values change (every setter does it).
     unsigned version() const { return version_; }
-    void Touch() { ++version_; }
+    // Counts as a change: the version moves on and the watchers at or below are told.
+    void Touch() {
+        ++version_;
+        if (watchedBelow_ > 0) NotifyWatchers();
+    }
+
+    // Engine-internal: `w` (or nobody) hears of every move of this transform.
+    void SetWatcher(TransformWatcher* w);
+    TransformWatcher* watcher() const { return watcher_; }
+    // Watched transforms at or below this one; the object tree keeps it when objects move.
+    int watchedBelow() const { return watchedBelow_; }
+    void AddWatchedBelow(int delta);
 
     // Euler conversion with the engine's convention, for callers without a transform.
     static glm::quat FromEuler(const glm::vec3& degrees);
     static glm::vec3 ToEuler(const glm::quat& q);
 
 private:
+    void NotifyWatchers();
+
     SceneObject* owner_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
     unsigned version_ = 0;
+    int watchedBelow_ = 0;
+    TransformWatcher* watcher_ = nullptr;
 };
 
 }  // namespace bw

@@ -37,6 +37,8 @@ bool Blocks(const btCollisionObject* o, const Impl::Entry& self, const SceneObje
     const SceneObject* so = nullptr;
     if (o->getUserIndex() == kOwnerCollider) {
         so = static_cast<const Impl::Entry*>(o->getUserPointer())->comp->gameObject();
+    } else if (o->getUserIndex() == kOwnerChunk) {
+        return true;  // still colliders are never below a character
     } else if (o->getUserIndex() == kOwnerBody) {
         so = static_cast<const Impl::Body*>(o->getUserPointer())->comp->gameObject();
         if (!dynamicBodies && !o->isStaticOrKinematicObject()) return false;

@@ -38,6 +38,9 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
+    // The tree of still objects is not reshaped a little every step: in a large static world
+    // that pass alone costs more than the rest of the step.
+    broadphase->m_fupdates = 0;
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
                                                       solver.get(), config.get());
@@ -50,16 +53,124 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
 
 PhysicsWorld::Impl::~Impl() {
     for (auto& b : bodies) {
+        if (!b) continue;
         TakeBodyOutOfWorld(*b);
         b->comp->entry_ = nullptr;
     }
     for (auto& e : entries) {
+        if (!e) continue;
         if (e->inWorld && e->object) world->removeCollisionObject(e->object.get());
         e->inWorld = false;
         e->comp->entry_ = nullptr;
     }
+    for (auto& c : chunks)
+        if (c->inWorld) world->removeCollisionObject(c->object.get());
     for (auto& w : wheels)
         w->comp->entry_ = nullptr;
+    for (auto& [t, w] : watches)
+        w->transform->SetWatcher(nullptr);
+}
+
+// ---------------------------------------------------------------- watching transforms
+
+void PhysicsWorld::Impl::Watch::TransformChanged(Transform&) {
+    for (Entry* e : entries)
+        impl->EntryMoved(*e);
+    if (body && body != impl->writingBack) body->moved = true;
+}
+
+void PhysicsWorld::Impl::EntryMoved(Entry& e) {
+    // A body's own parts ride along when the step writes its new place.
+    if (writingBack && e.role == ColliderRole::BodyPart && e.body == writingBack) return;
+    if (e.moved || e.removed) return;
+    e.moved = true;
+    movedEntries.push_back(&e);
+}
+
+PhysicsWorld::Impl::Watch& PhysicsWorld::Impl::WatchOf(Transform& t) {
+    auto& w = watches[&t];
+    if (!w) {
+        w = std::make_unique<Watch>();
+        w->impl = this;
+        w->transform = &t;
+        t.SetWatcher(w.get());
+    }
+    return *w;
+}
+
+void PhysicsWorld::Impl::DropWatchIfUnused(Transform& t) {
+    auto it = watches.find(&t);
+    if (it == watches.end() || !it->second->entries.empty() || it->second->body) return;
+    t.SetWatcher(nullptr);
+    watches.erase(it);
+}
+
+void PhysicsWorld::Impl::WatchEntry(Entry& e) {
+    WatchOf(e.comp->transform()).entries.push_back(&e);
+}
+
+void PhysicsWorld::Impl::UnwatchEntry(Entry& e) {
+    Transform& t = e.comp->transform();
+    auto it = watches.find(&t);
+    if (it == watches.end()) return;
+    std::erase(it->second->entries, &e);
+    DropWatchIfUnused(t);
+}
+
+void PhysicsWorld::Impl::WatchBody(Body& b) {
+    WatchOf(b.comp->transform()).body = &b;
+}
+
+void PhysicsWorld::Impl::UnwatchBody(Body& b) {
+    Transform& t = b.comp->transform();
+    auto it = watches.find(&t);
+    if (it == watches.end()) return;
+    if (it->second->body == &b) it->second->body = nullptr;
+    DropWatchIfUnused(t);
+}
+
+void PhysicsWorld::Impl::MarkEntry(Entry& e, bool rebuild) {
+    if (e.removed) return;
+    if (rebuild) e.dirty = true;
+    structureDirty = true;
+    if (e.pending) return;
+    e.pending = true;
+    pending.push_back(&e);
+}
+
+void PhysicsWorld::Impl::MarkSubtree(SceneObject* o) {
+    std::vector<SceneObject*> stack{o};
+    while (!stack.empty()) {
+        SceneObject* s = stack.back();
+        stack.pop_back();
+        for (const auto& c : s->components())
+            if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->entry_)
+                MarkEntry(*static_cast<Entry*>(col->entry_), false);
+        for (const auto& ch : s->children())
+            stack.push_back(ch.get());
+    }
+}
+
+void PhysicsWorld::Impl::MarkAll() {
+    for (auto& e : entries)
+        if (e) MarkEntry(*e, false);
+}
+
+void PhysicsWorld::Impl::Collect() {
+    if (!removedEntries.empty() && movedEntries.empty() && pending.empty()) removedEntries.clear();
+    // Holes are squeezed out once they are half the list, so removals stay cheap.
+    if (entryHoles > 16 && entryHoles * 2 > entries.size()) {
+        std::erase(entries, nullptr);
+        for (size_t i = 0; i < entries.size(); ++i)
+            entries[i]->slot = i;
+        entryHoles = 0;
+    }
+    if (bodyHoles > 16 && bodyHoles * 2 > bodies.size()) {
+        std::erase(bodies, nullptr);
+        for (size_t i = 0; i < bodies.size(); ++i)
+            bodies[i]->slot = i;
+        bodyHoles = 0;
+    }
 }
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {
@@ -81,24 +192,29 @@ void PhysicsWorld::setGravity(const glm::vec3& g) {
     impl_->gravity = g;
     impl_->world->setGravity(ToBt(g));
     for (auto& b : impl_->bodies)
-        if (b->rb && b->useGravity && !b->kinematic) b->rb->setGravity(ToBt(g));
+        if (b && b->rb && b->useGravity && !b->kinematic) b->rb->setGravity(ToBt(g));
 }
 
 // ---------------------------------------------------------------- registration
 
 void PhysicsWorld::Add(Collider* c) {
     if (!c || c->entry_) return;
+    Impl& im = *impl_;
     auto e = std::make_unique<Impl::Entry>();
-    e->id = impl_->nextId++;
+    Impl::Entry& entry = *e;
+    e->id = im.nextId++;
     e->comp = c;
     e->character = dynamic_cast<CharacterController*>(c) != nullptr;
     e->pose = WorldPose::Of(c->transform(), &e->chain);
     e->layer = c->gameObject()->layer;
-    // Colliders below a character follow it.
-    if (e->character) impl_->classifyAll = true;
+    e->slot = im.entries.size();
     c->entry_ = e.get();
-    impl_->entries.push_back(std::move(e));
-    impl_->structureDirty = true;
+    im.entries.push_back(std::move(e));
+    ++im.entryCount;
+    im.WatchEntry(entry);
+    im.MarkEntry(entry);
+    // Colliders below a character follow it.
+    if (entry.character) im.MarkSubtree(c->gameObject());
 }
 
 void PhysicsWorld::Remove(Collider* c, bool deliverExits) {
@@ -114,10 +230,21 @@ void PhysicsWorld::Remove(Collider* c, bool deliverExits) {
         for (auto& p : pairs)
             Impl::OwedExits(p, exits);
     im.WakePartners(*e);
-    if (e->character) im.classifyAll = true;
     im.DetachEntry(*e);
+    im.UnwatchEntry(*e);
     c->entry_ = nullptr;
-    std::erase_if(im.entries, [e](const auto& p) { return p.get() == e; });
+    e->removed = true;
+    im.removedEntries.push_back(std::move(im.entries[e->slot]));
+    ++im.entryHoles;
+    --im.entryCount;
+    if (e->character) {
+        // What rode on it is found again; a collider freed without being disabled can't look
+        // at its object's tree any more.
+        if (deliverExits)
+            im.MarkSubtree(c->gameObject());
+        else
+            im.MarkAll();
+    }
     im.structureDirty = true;
     for (auto& [self, other] : exits)
         im.DeliverTrigger(self, other, false);
@@ -125,13 +252,17 @@ void PhysicsWorld::Remove(Collider* c, bool deliverExits) {
 
 void PhysicsWorld::Add(RigidBody* b) {
     if (!b || b->entry_) return;
+    Impl& im = *impl_;
     auto body = std::make_unique<Impl::Body>();
-    body->id = impl_->nextId++;
+    body->id = im.nextId++;
     body->comp = b;
+    body->slot = im.bodies.size();
     b->entry_ = body.get();
-    impl_->bodies.push_back(std::move(body));
-    impl_->classifyAll = true;
-    impl_->structureDirty = true;
+    im.WatchBody(*body);
+    im.bodies.push_back(std::move(body));
+    ++im.bodyCount;
+    im.MarkSubtree(b->gameObject());
+    im.structureDirty = true;
 }
 
 void PhysicsWorld::Remove(RigidBody* b) {
@@ -139,21 +270,28 @@ void PhysicsWorld::Remove(RigidBody* b) {
     Impl& im = *impl_;
     auto* body = static_cast<Impl::Body*>(b->entry_);
     im.TakeBodyOutOfWorld(*body);
-    for (auto& e : im.entries) {
-        if (e->body != body) continue;
+    // Its parts and riders are the colliders that named it.
+    std::vector<Impl::Entry*> named = body->parts;
+    named.insert(named.end(), body->riders.begin(), body->riders.end());
+    for (Impl::Entry* e : named) {
         e->body = nullptr;
         e->child = -1;
         if (e->role == ColliderRole::BodyPart) e->role = ColliderRole::None;
-        e->dirty = true;
+        im.MarkEntry(*e);
     }
+    body->parts.clear();
+    body->riders.clear();
     for (auto& w : im.wheels)
         if (w->body == body) {
             w->body = nullptr;
             w->index = -1;
         }
     b->entry_ = nullptr;
-    std::erase_if(im.bodies, [body](const auto& p) { return p.get() == body; });
-    im.classifyAll = true;
+    im.UnwatchBody(*body);
+    if (im.writingBack == body) im.writingBack = nullptr;
+    im.bodies[body->slot].reset();
+    ++im.bodyHoles;
+    --im.bodyCount;
     im.structureDirty = true;
 }
 
@@ -224,8 +362,8 @@ void PhysicsWorld::Impl::Classify(Entry& e, ColliderRole& role, Body*& body, uin
                 Log::Error("MeshCollider on " + e.comp->gameObject()->path() +
                            ": a mesh collider can't be part of a rigid body; it is ignored");
             e.meshErrorLogged = true;
+            // Kept as named by the body, so that it stands on its own when the body goes.
             role = ColliderRole::None;
-            body = nullptr;
         } else {
             role = ColliderRole::BodyPart;
         }
@@ -238,11 +376,14 @@ void PhysicsWorld::Impl::Classify(Entry& e, ColliderRole& role, Body*& body, uin
 
 void PhysicsWorld::Impl::DetachEntry(Entry& e) {
     if (e.inWorld && e.object) world->removeCollisionObject(e.object.get());
+    if (e.chunk) RemoveFromChunk(e);
     e.inWorld = false;
     if (e.role == ColliderRole::BodyPart && e.body) {
         Body& b = *e.body;
         TakeBodyOutOfWorld(b);
         std::erase(b.parts, &e);
+    } else if (e.body) {
+        std::erase(e.body->riders, &e);
     }
     e.body = nullptr;
     e.child = -1;
@@ -252,8 +393,6 @@ void PhysicsWorld::Impl::Refresh() {
     int rounds = 0;
     while (structureDirty && rounds++ < 8) {
         structureDirty = false;
-        bool all = classifyAll;
-        classifyAll = false;
         for (auto& w : wheels) {
             if (w->body) continue;
             for (SceneObject* a = w->comp->gameObject(); a && !w->body; a = a->parent())
@@ -269,9 +408,16 @@ void PhysicsWorld::Impl::Refresh() {
                         break;
                     }
         }
-        for (auto& up : entries) {
-            Entry& e = *up;
-            if (!all && !e.dirty) continue;
+        // In id order, as if the whole list were walked.
+        std::vector<Entry*> work = std::move(pending);
+        pending.clear();
+        std::erase_if(work, [](Entry* e) { return e->removed; });
+        std::sort(work.begin(), work.end(),
+                  [](const Entry* a, const Entry* b) { return a->id < b->id; });
+        for (Entry* e : work)
+            e->pending = false;
+        for (Entry* ep : work) {
+            Entry& e = *ep;
             ColliderRole role;
             Body* body;
             uint32_t root;
@@ -291,19 +437,23 @@ void PhysicsWorld::Impl::Refresh() {
                         [](const Entry* x, const Entry* y) { return x->id < y->id; });
                     body->parts.insert(at, &e);
                     body->dirty = true;
+                } else if (body) {
+                    body->riders.push_back(&e);
                 }
             }
             e.dirty = false;
         }
         for (auto& b : bodies)
-            if (b->dirty) RebuildBody(*b);
-        for (auto& e : entries)
+            if (b && b->dirty) RebuildBody(*b);
+        for (Entry* e : work)
             if (e->needsShape && e->role != ColliderRole::BodyPart) BuildEntryObject(*e);
         for (auto& b : bodies)
-            if (b->vehicleDirty) RebuildVehicle(*b);
+            if (b && b->vehicleDirty) RebuildVehicle(*b);
+        UpdateChunkBounds();
     }
+    Collect();
     // An empty world forgets its history, so a new scene steps exactly like a fresh world.
-    if (entries.empty() && bodies.empty() && world->getNumCollisionObjects() == 0) {
+    if (entryCount == 0 && bodyCount == 0 && world->getNumCollisionObjects() == 0) {
         broadphase->resetPool(dispatcher.get());
         solver->reset();
     }
@@ -311,9 +461,10 @@ void PhysicsWorld::Impl::Refresh() {
 
 PhysicsWorld::Stats PhysicsWorld::stats() const {
     Stats s;
-    s.colliders = static_cast<int>(impl_->entries.size());
-    s.bodies = static_cast<int>(impl_->bodies.size());
+    s.colliders = static_cast<int>(impl_->entryCount);
+    s.bodies = static_cast<int>(impl_->bodyCount);
     s.wheels = static_cast<int>(impl_->wheels.size());
+    s.synced = impl_->synced;
     for (auto& [key, p] : impl_->active)
         (p.trigger ? s.triggerPairs : s.contactPairs)++;
     return s;

@@ -47,6 +47,7 @@ public:
         int wheels = 0;
         int triggerPairs = 0;  // overlaps currently reported as entered
         int contactPairs = 0;  // touching solid pairs currently reported as entered
+        int synced = 0;        // colliders and bodies whose place the last sync looked at
     };
     Stats stats() const;
 

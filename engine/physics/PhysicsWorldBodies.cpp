@@ -47,8 +47,8 @@ btTransform PhysicsWorld::Impl::PartLocal(const Body& b, const Entry& part,
     glm::vec3 p = part.shapeDesc.center;
     glm::quat q(1.0f, 0.0f, 0.0f, 0.0f);
     for (const Transform* t = &part.comp->transform(); t && t != stop; t = t->parent()) {
-        p = t->localPosition + t->localRotation * (t->localScale * p);
-        q = t->localRotation * q;
+        p = t->localPosition() + t->localRotation() * (t->localScale() * p);
+        q = t->localRotation() * q;
     }
     return btTransform(ToBt(glm::normalize(q)), ToBt(bodyScale * (p - b.com)));
 }
@@ -64,6 +64,7 @@ void PhysicsWorld::Impl::RebuildBody(Body& b) {
     b.angularDrag = c.angularDrag;
     b.useGravity = c.useGravity;
     btTransform frame = BodyFrame(b, b.pose);
+    b.frame = frame;
     if (!b.compound) b.compound = std::make_unique<btCompoundShape>();
     b.layerMask = 0;
     for (Entry* p : b.parts) {
@@ -179,6 +180,7 @@ void PhysicsWorld::Impl::RebuildVehicle(Body& b) {
 
 void PhysicsWorld::Impl::ApplyBodyInputs() {
     for (auto& up : bodies) {
+        if (!up) continue;
         Body& b = *up;
         RigidBody& c = *b.comp;
         RigidBody::Pending pend = c.pending();
@@ -212,6 +214,7 @@ void PhysicsWorld::Impl::ApplyBodyInputs() {
 
 void PhysicsWorld::Impl::ApplyVehicles(float dt) {
     for (auto& up : bodies) {
+        if (!up) continue;
         Body& b = *up;
         if (!b.vehicle) continue;
         float chassisMass = std::max(b.comp->mass, 1e-3f);

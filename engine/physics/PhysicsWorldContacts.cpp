@@ -212,6 +212,12 @@ PhysicsWorld::Impl::Entry* PhysicsWorld::Impl::EntryFor(const btCollisionObject*
     switch (o->getUserIndex()) {
         case kOwnerCollider:
             return static_cast<Entry*>(o->getUserPointer());
+        case kOwnerChunk: {
+            auto* c = static_cast<Chunk*>(o->getUserPointer());
+            return childIndex >= 0 && childIndex < static_cast<int>(c->children.size())
+                       ? c->children[childIndex]
+                       : nullptr;
+        }
         case kOwnerBody: {
             auto* b = static_cast<Body*>(o->getUserPointer());
             for (Entry* p : b->parts)

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -51,7 +52,7 @@ inline bool Finite(const glm::vec3& v) {
 }  // namespace physics_detail
 
 // Position, rotation and scale of an object in the world, computed from the local values of the
-// object and its ancestors (so that direct writes to a transform's fields are seen too).
+// object and its ancestors.
 struct WorldPose {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -87,10 +88,32 @@ enum : int {
 };
 
 // User index of Bullet objects: what the user pointer points at.
-enum : int { kOwnerNone = 0, kOwnerCollider = 1, kOwnerBody = 2 };
+enum : int { kOwnerNone = 0, kOwnerCollider = 1, kOwnerBody = 2, kOwnerChunk = 3 };
 
 struct PhysicsWorld::Impl {
     struct Body;
+    struct Entry;
+
+    // Still solid colliders that have never moved, gathered by place into one Bullet object
+    // each: a town of them then costs the step a few objects instead of thousands.
+    struct Chunk {
+        std::unique_ptr<btCompoundShape> shape;
+        std::unique_ptr<btCollisionObject> object;
+        std::vector<Entry*> children;  // as the compound's children
+        int layerMask = 0;
+        bool inWorld = false;
+        bool boundsDirty = false;
+    };
+
+    // What the world keeps on one watched transform: the colliders and the body on its object.
+    // Told of every move of the transform or of one above it.
+    struct Watch : TransformWatcher {
+        Impl* impl = nullptr;
+        Transform* transform = nullptr;
+        std::vector<Entry*> entries;
+        Body* body = nullptr;
+        void TransformChanged(Transform&) override;
+    };
 
     // Bullet's triangle-mesh shape and the arrays it reads from (which must outlive it).
     struct MeshShape {
@@ -122,6 +145,13 @@ struct PhysicsWorld::Impl {
         size_t chain = 0;
         btTransform partLocal = btTransform::getIdentity();
         bool meshErrorLogged = false;
+        size_t slot = 0;          // index in `entries`
+        bool moved = false;       // in `movedEntries`: its transform changed since the last sync
+        bool pending = false;     // in `pending`: to classify or build again
+        bool removed = false;     // unregistered; freed once no list holds it
+        Chunk* chunk = nullptr;   // the chunk it is part of (`child` is its index there)
+        bool loose = false;       // moved by game code once: has its own object from then on
+        bool wakeAround = false;  // wake what sleeps around it once it is in the world again
 
         bool isTrigger() const {
             return role == ColliderRole::StaticTrigger || role == ColliderRole::MobileTrigger;
@@ -148,6 +178,10 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btCollisionShape> empty;
         std::vector<Entry*> parts;   // in id order, as the compound's children
         std::vector<Wheel*> wheels;  // in id order, as the vehicle's wheels
+        std::vector<Entry*> riders;  // triggers that ride on it
+        size_t slot = 0;             // index in `bodies`
+        bool moved = true;           // its transform changed since the last sync
+        bool partsMoved = true;      // one of its parts' transforms did
         bool inWorld = false;
         bool dirty = true;
         bool vehicleDirty = true;
@@ -159,6 +193,7 @@ struct PhysicsWorld::Impl {
         glm::vec3 com{0.0f};
         glm::vec3 velocity{0.0f}, angularVelocity{0.0f};
         WorldPose pose;
+        btTransform frame = btTransform::getIdentity();  // BodyFrame of `pose`
         // Velocities before the current step: what a new contact reports.
         btVector3 preVelocity{0, 0, 0}, preAngular{0, 0, 0}, preCenter{0, 0, 0};
         std::unique_ptr<VehicleRaycaster> raycaster;
@@ -178,6 +213,21 @@ struct PhysicsWorld::Impl {
 
     // ---- structure ----
     void Refresh();
+    // Queues a collider to be classified again at the next refresh; `rebuild` builds it anew
+    // even if it is still the same to the simulation.
+    void MarkEntry(Entry& e, bool rebuild = true);
+    // Every collider at or below `o` is classified again (a body or a character came or went).
+    void MarkSubtree(SceneObject* o);
+    void MarkAll();
+    void WatchEntry(Entry& e);
+    void UnwatchEntry(Entry& e);
+    void WatchBody(Body& b);
+    void UnwatchBody(Body& b);
+    Watch& WatchOf(Transform& t);
+    void DropWatchIfUnused(Transform& t);
+    void EntryMoved(Entry& e);
+    // Frees removed records that no list holds any more; compacts the id-ordered lists.
+    void Collect();
     void Classify(Entry& e, ColliderRole& role, Body*& body, uint32_t& rootKey);
     void DetachEntry(Entry& e);
     bool BuildShape(Entry& e);
@@ -186,9 +236,18 @@ struct PhysicsWorld::Impl {
     void TakeBodyOutOfWorld(Body& b);
     void RebuildVehicle(Body& b);
     void RemovePairsOf(Entry& e, std::vector<ActivePair>& exits);
+    bool Chunkable(const Entry& e) const;
+    void AddToChunk(Entry& e);
+    void RemoveFromChunk(Entry& e);
+    void UpdateChunkBounds();
 
     // ---- per step ----
     void Sync();
+    void SyncEntry(Entry& e);
+    // Checks the settings game code may change without moving anything (shape, trigger flag,
+    // layer) on a bounded number of colliders a step, in turn.
+    void CheckSettings();
+    bool SettingsChanged(Entry& e);
     void ApplyBodyInputs();
     void ApplyVehicles(float dt);
     void WriteBack();
@@ -223,12 +282,24 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     std::unique_ptr<btOverlapFilterCallback> filter;
 
-    std::vector<std::unique_ptr<Entry>> entries;  // in id order
-    std::vector<std::unique_ptr<Body>> bodies;    // in id order
-    std::vector<std::unique_ptr<Wheel>> wheels;   // in id order
+    // In id order; removed records leave a hole until the next compaction.
+    std::vector<std::unique_ptr<Entry>> entries;
+    std::vector<std::unique_ptr<Body>> bodies;
+    std::vector<std::unique_ptr<Wheel>> wheels;  // in id order
+    size_t entryCount = 0, entryHoles = 0;
+    size_t bodyCount = 0, bodyHoles = 0;
+    std::vector<std::unique_ptr<Entry>> removedEntries;
+    std::vector<std::unique_ptr<Chunk>> chunks;
+    std::unordered_map<uint64_t, Chunk*> openChunks;  // by cell: the chunk taking new colliders
+    std::vector<Chunk*> changedChunks;
+    std::vector<Entry*> pending;       // to classify or build again
+    std::vector<Entry*> movedEntries;  // transform changed since the last sync
+    std::unordered_map<const Transform*, std::unique_ptr<Watch>> watches;
+    Body* writingBack = nullptr;  // the body whose new place is being written to its transform
+    size_t settingsCursor = 0;
+    int synced = 0;  // places looked at by the last sync
     uint32_t nextId = 1;
     bool structureDirty = false;
-    bool classifyAll = false;
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
     float lastDt = 0.02f;
     std::map<uint64_t, ActivePair> active;  // reported overlaps and contacts, by pair key

@@ -38,6 +38,9 @@ bool ObjectMayMatch(const btCollisionObject* o, int layerMask, QueryTriggerInter
         case kOwnerCollider:
             return Impl::Accepts(*static_cast<const Impl::Entry*>(o->getUserPointer()), layerMask,
                                  triggers);
+        case kOwnerChunk:
+            return (static_cast<const Impl::Chunk*>(o->getUserPointer())->layerMask & layerMask) !=
+                   0;
         case kOwnerBody:
             return (static_cast<const Impl::Body*>(o->getUserPointer())->layerMask & layerMask) !=
                    0;

@@ -136,10 +136,94 @@ btTransform PhysicsWorld::Impl::EntryTransform(const Entry& e) const {
     return btTransform(ToBt(rot), ToBt(pos));
 }
 
+namespace {
+
+constexpr float kChunkCell = 32.0f;  // metres, along x and z
+constexpr size_t kChunkSize = 32;    // colliders in one chunk at most
+
+}  // namespace
+
+bool PhysicsWorld::Impl::Chunkable(const Entry& e) const {
+    if (e.role != ColliderRole::Static || e.loose || e.mesh) return false;
+    // Something as large as a chunk (a floor, a long wall) meets everything anyway: it keeps
+    // its own object, which is cheaper to test against than a chunk around it.
+    btVector3 lo, hi;
+    e.bulletShape()->getAabb(EntryTransform(e), lo, hi);
+    return hi.x() - lo.x() <= kChunkCell && hi.z() - lo.z() <= kChunkCell;
+}
+
+void PhysicsWorld::Impl::AddToChunk(Entry& e) {
+    btTransform t = EntryTransform(e);
+    auto cell = [](float v) {
+        return static_cast<uint32_t>(static_cast<int32_t>(std::floor(v / kChunkCell)));
+    };
+    uint64_t key = (static_cast<uint64_t>(cell(t.getOrigin().x())) << 32) | cell(t.getOrigin().z());
+    Chunk*& open = openChunks[key];
+    if (!open || open->children.size() >= kChunkSize) {
+        auto c = std::make_unique<Chunk>();
+        c->shape = std::make_unique<btCompoundShape>(true, static_cast<int>(kChunkSize));
+        c->object = std::make_unique<btCollisionObject>();
+        btCollisionObject& o = *c->object;
+        o.setCollisionShape(c->shape.get());
+        o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        o.forceActivationState(ISLAND_SLEEPING);
+        o.setUserIndex(kOwnerChunk);
+        o.setUserPointer(c.get());
+        o.setUserIndex2(0);
+        o.setFriction(kDefaultFriction);
+        o.setRestitution(0.0f);
+        open = c.get();
+        chunks.push_back(std::move(c));
+    }
+    Chunk& c = *open;
+    e.chunk = &c;
+    e.child = static_cast<int>(c.children.size());
+    c.children.push_back(&e);
+    c.shape->addChildShape(t, e.bulletShape());
+    c.layerMask |= 1 << std::clamp(e.layer, 0, 31);
+    if (!c.boundsDirty) changedChunks.push_back(&c);
+    c.boundsDirty = true;
+}
+
+void PhysicsWorld::Impl::RemoveFromChunk(Entry& e) {
+    Chunk& c = *e.chunk;
+    const int i = e.child;
+    // Bullet moves the last child into the hole; so do we.
+    c.shape->removeChildShapeByIndex(i);
+    Entry* last = c.children.back();
+    c.children[i] = last;
+    last->child = i;
+    c.children.pop_back();
+    e.chunk = nullptr;
+    e.child = -1;
+    if (c.children.empty() && c.inWorld) {
+        world->removeCollisionObject(c.object.get());
+        c.inWorld = false;
+    }
+}
+
+void PhysicsWorld::Impl::UpdateChunkBounds() {
+    for (Chunk* c : changedChunks) {
+        c->boundsDirty = false;
+        if (c->children.empty()) continue;
+        c->shape->recalculateLocalAabb();
+        if (!c->inWorld) {
+            c->object->setWorldTransform(btTransform::getIdentity());
+            world->addCollisionObject(c->object.get(), GroupOf(ColliderRole::Static),
+                                      MaskOf(ColliderRole::Static));
+            c->inWorld = true;
+        } else {
+            world->updateSingleAabb(c->object.get());
+        }
+    }
+    changedChunks.clear();
+}
+
 void PhysicsWorld::Impl::BuildEntryObject(Entry& e) {
     e.needsShape = false;
     if (e.role == ColliderRole::None || e.role == ColliderRole::BodyPart) return;
     if (e.inWorld && e.object) world->removeCollisionObject(e.object.get());
+    if (e.chunk) RemoveFromChunk(e);
     e.inWorld = false;
     // A new object starts where its transform is now.
     e.pose = WorldPose::Of(e.comp->transform(), &e.chain);
@@ -147,6 +231,12 @@ void PhysicsWorld::Impl::BuildEntryObject(Entry& e) {
     e.shapeScale = e.pose.scale;
     if (!BuildShape(e)) {
         e.role = ColliderRole::None;
+        return;
+    }
+    if (Chunkable(e)) {
+        AddToChunk(e);
+        e.inWorld = true;
+        WakePartners(e);
         return;
     }
     if (!e.object) e.object = std::make_unique<btCollisionObject>();
@@ -182,6 +272,8 @@ void PhysicsWorld::Impl::BuildEntryObject(Entry& e) {
     world->addCollisionObject(&o, GroupOf(e.role), MaskOf(e.role));
     e.inWorld = true;
     WakePartners(e);
+    if (e.wakeAround) WakeAround(o);
+    e.wakeAround = false;
 }
 
 }  // namespace bw

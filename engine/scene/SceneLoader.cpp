@@ -222,17 +222,21 @@ bool BuildObject(const Json& desc, Scene& scene, SceneObject* parent, bool attac
     Transform& t = obj->transform();
     if (desc.contains("position")) {
         ctx.field = "position";
-        if (!ReadVec3(desc["position"], t.localPosition, ctx)) return false;
+        glm::vec3 p = t.localPosition();
+        if (!ReadVec3(desc["position"], p, ctx)) return false;
+        t.setLocalPosition(p);
     }
     if (desc.contains("rotation")) {
         ctx.field = "rotation";
         glm::vec3 e{0};
         if (!ReadVec3(desc["rotation"], e, ctx)) return false;
-        t.localRotation = Transform::FromEuler(e);
+        t.setLocalRotation(Transform::FromEuler(e));
     }
     if (desc.contains("scale")) {
         ctx.field = "scale";
-        if (!ReadVec3(desc["scale"], t.localScale, ctx)) return false;
+        glm::vec3 s = t.localScale();
+        if (!ReadVec3(desc["scale"], s, ctx)) return false;
+        t.setLocalScale(s);
     }
     if (desc.contains("components")) {
         const Json& comps = desc["components"];

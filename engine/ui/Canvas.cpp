@@ -51,11 +51,10 @@ void Canvas::Sync() {
     glm::vec3 pos(screen.x * 0.5f, screen.y * 0.5f, 0.0f);
     glm::vec3 scale(s, s, 1.0f);
     glm::quat identity(1.0f, 0.0f, 0.0f, 0.0f);
-    if (t.localPosition != pos || t.localScale != scale || t.localRotation != identity) {
-        t.localPosition = pos;
-        t.localScale = scale;
-        t.localRotation = identity;
-        t.Touch();
+    if (t.localPosition() != pos || t.localScale() != scale || t.localRotation() != identity) {
+        t.setLocalPosition(pos);
+        t.setLocalScale(scale);
+        t.setLocalRotation(identity);
     }
 }
 

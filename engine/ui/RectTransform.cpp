@@ -162,14 +162,12 @@ void RectTransform::SyncSelf() {
     glm::vec2 reference = boxMin + (boxMax - boxMin) * pivot;
 
     Transform& t = transform();
-    glm::vec2 local(t.localPosition.x, t.localPosition.y);
+    glm::vec2 local(t.localPosition().x, t.localPosition().y);
     // Moved through the transform since the last write: keep that place.
     if (hasWritten_ && local != written_) anchoredPosition = local - reference;
     glm::vec2 target = reference + anchoredPosition;
     if (local != target) {
-        t.localPosition.x = target.x;
-        t.localPosition.y = target.y;
-        t.Touch();
+        t.setLocalPosition({target.x, target.y, t.localPosition().z});
     }
     written_ = target;
     hasWritten_ = true;

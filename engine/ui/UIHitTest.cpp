@@ -77,7 +77,10 @@ std::vector<Canvas*> UIHitTest::CanvasesInOrder() {
     return out;
 }
 
-std::vector<SceneObject*> UIHitTest::TargetsAt(glm::vec2 point) {
+namespace {
+
+// Raycast targets under the point, topmost first; `first` stops at the topmost one.
+std::vector<SceneObject*> Under(glm::vec2 point, bool first) {
     std::vector<SceneObject*> targets;
     WalkCanvases(false, [&](SceneObject* o) {
         if (IsRaycastTarget(o)) targets.push_back(o);
@@ -85,13 +88,22 @@ std::vector<SceneObject*> UIHitTest::TargetsAt(glm::vec2 point) {
     std::vector<SceneObject*> out;
     RectTransform::MeasureScope measuring;
     for (auto it = targets.rbegin(); it != targets.rend(); ++it)
-        if (RectTransform::ScreenRectOf(*it).Contains(point)) out.push_back(*it);
+        if (RectTransform::ScreenRectOf(*it).Contains(point)) {
+            out.push_back(*it);
+            if (first) break;
+        }
     return out;
+}
+
+}  // namespace
+
+std::vector<SceneObject*> UIHitTest::TargetsAt(glm::vec2 point) {
+    return Under(point, false);
 }
 
 UIHit UIHitTest::Pick(glm::vec2 point) {
     UIHit hit;
-    auto targets = TargetsAt(point);
+    auto targets = Under(point, true);
     if (targets.empty()) return hit;
     hit.target = targets.front();
     // The press goes to the nearest control at or above what it landed on.

@@ -82,8 +82,7 @@ void UIKeepClear::Restore() {
         // Placed anew by its own code since (a tracking icon): that place is the one to keep.
         if (rt->anchoredPosition == m.placed) rt->anchoredPosition -= m.applied;
         if (scale_ != 1.0f) {
-            rt->transform().localScale = m.designScale;
-            rt->transform().Touch();
+            rt->transform().setLocalScale(m.designScale);
         }
         rt->Sync();
     }
@@ -169,15 +168,14 @@ void UIKeepClear::Layout(const std::vector<UIRect>& covers) {
         for (RectTransform* rt : targets) {
             const float unit = PixelsPerUnit(*rt);
             if (unit <= 0.0f) continue;
-            Moved m{rt, glm::vec2(0.0f), rt->transform().localScale};
+            Moved m{rt, glm::vec2(0.0f), rt->transform().localScale()};
             // Each piece keeps its place in the block: scaled about the block's centre.
             const glm::vec2 p = PivotPixel(*rt, screen.y);
             const glm::vec2 to = about + (p - about) * s + pick;
             m.applied = glm::vec2(to.x - p.x, -(to.y - p.y)) / unit;
             rt->anchoredPosition += m.applied;
             if (s != 1.0f) {
-                rt->transform().localScale = m.designScale * glm::vec3(s, s, 1.0f);
-                rt->transform().Touch();
+                rt->transform().setLocalScale(m.designScale * glm::vec3(s, s, 1.0f));
             }
             rt->Sync();
             m.placed = rt->anchoredPosition;

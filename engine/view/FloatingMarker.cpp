@@ -23,25 +23,24 @@ float FloatingMarker::ScaleFor(float radius, float distance, float fovDegrees, f
 }
 
 void FloatingMarker::Start() {
-    rest_ = transform().localPosition;
-    restRotation_ = transform().localRotation;
-    restScale_ = transform().localScale;
+    rest_ = transform().localPosition();
+    restRotation_ = transform().localRotation();
+    restScale_ = transform().localScale();
 }
 
 void FloatingMarker::LateUpdate() {
     const auto t = static_cast<float>(Time::time());
     float phase = period > 0.0f ? std::sin(t / period * 6.2831853f) : 0.0f;
     Transform& tr = transform();
-    tr.localPosition = rest_ + glm::vec3(0.0f, bob * phase, 0.0f);
+    tr.setLocalPosition(rest_ + glm::vec3(0.0f, bob * phase, 0.0f));
     float turn = glm::radians(std::fmod(spin * t, 360.0f));
-    tr.localRotation = glm::angleAxis(turn, glm::vec3(0.0f, 1.0f, 0.0f)) * restRotation_;
+    tr.setLocalRotation(glm::angleAxis(turn, glm::vec3(0.0f, 1.0f, 0.0f)) * restRotation_);
     float scale = 1.0f;
     if (Camera* cam = Camera::main()) {
         float d = glm::distance(cam->transform().position(), tr.position());
         scale = ScaleFor(radius, d, cam->fieldOfView, Screen::aspect(), maxScreenShare);
     }
-    tr.localScale = restScale_ * std::max(scale, 0.02f);
-    tr.Touch();
+    tr.setLocalScale(restScale_ * std::max(scale, 0.02f));
 }
 
 BW_REGISTER_COMPONENT(FloatingMarker)

@@ -33,7 +33,7 @@ struct WalkToTest : worldtest::WorldFixture {
         t = MakeTeacher({0, 0, 0});
         t.tpp->speed = 2.0f;
         goal = engine.CreateObject("Goal");
-        goal->transform().localPosition = {0, 0, 10};
+        goal->transform().setLocalPosition({0, 0, 10});
         bw::Physics::SyncTransforms();
     }
     WalkTo& walk() { return WalkTo::Of(engine); }

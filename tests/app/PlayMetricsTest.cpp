@@ -35,7 +35,7 @@ TEST_F(MetricsTest, TheTeacherIsHiddenOnlyBySolidsBetweenTheCameraAndHer) {
     capsule->height = 1.8f;
     t.cam->tag = "MainCamera";
     t.cam->AddComponent<bw::Camera>();
-    t.cam->transform().localPosition = {0, 2.2f, -4};
+    t.cam->transform().setLocalPosition({0, 2.2f, -4});
     bw::Physics::SyncTransforms();
     EXPECT_FALSE(PlayMetrics::TeacherHidden()) << "in plain view; her own body is no cover";
 

@@ -120,15 +120,15 @@ TEST(FloatingMarkerTest, ShrinksNearTheCameraAndBobsAndTurnsFromWhereItWasPut) {
     cam->tag = "MainCamera";
     cam->AddComponent<bw::Camera>();
     bw::SceneObject* arrow = engine.CreateObject("Arrow");
-    arrow->transform().localPosition = {0, 0.0f, 1.0f};
+    arrow->transform().setLocalPosition({0, 0.0f, 1.0f});
     auto* m = arrow->AddComponent<FloatingMarker>();
     engine.Frame(1.0 / 60.0);
-    EXPECT_LT(arrow->transform().localScale.x, 0.5f);  // a metre from the lens
-    EXPECT_NEAR(arrow->transform().localPosition.y, 0.0f, m->bob + 1e-4f);
-    glm::quat turned = arrow->transform().localRotation;
-    cam->transform().localPosition = {0, 0.0f, -30.0f};
+    EXPECT_LT(arrow->transform().localScale().x, 0.5f);  // a metre from the lens
+    EXPECT_NEAR(arrow->transform().localPosition().y, 0.0f, m->bob + 1e-4f);
+    glm::quat turned = arrow->transform().localRotation();
+    cam->transform().setLocalPosition({0, 0.0f, -30.0f});
     for (int i = 0; i < 20; ++i)
         engine.Frame(1.0 / 60.0);
-    EXPECT_FLOAT_EQ(arrow->transform().localScale.x, 1.0f);
-    EXPECT_LT(std::abs(glm::dot(arrow->transform().localRotation, turned)), 0.9999f);
+    EXPECT_FLOAT_EQ(arrow->transform().localScale().x, 1.0f);
+    EXPECT_LT(std::abs(glm::dot(arrow->transform().localRotation(), turned)), 0.9999f);
 }

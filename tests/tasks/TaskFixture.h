@@ -184,8 +184,8 @@ struct TaskFixture : gameplaytest::GameplayFixture {
             std::string tasks = "/Level" + std::to_string(row.level) + "/Tasks/";
             EXPECT_EQ(engine.Find(tasks + "Carried"), nullptr) << "the carried object stayed put";
             if (bw::SceneObject* carried = engine.Find("/Player/Hand/Carried")) {
-                EXPECT_TRUE(glm::all(
-                    glm::epsilonEqual(carried->transform().localPosition, glm::vec3(0.0f), 1e-4f)));
+                EXPECT_TRUE(glm::all(glm::epsilonEqual(carried->transform().localPosition(),
+                                                       glm::vec3(0.0f), 1e-4f)));
             }
             if (row.after) row.after(*this);
             EXPECT_EQ(LeaveKind(row.item, row.level), row.leave);

@@ -22,7 +22,7 @@ struct AI1Test : WorldFixture {
         WorldFixture::SetUp();
         Ground(20.0f);
         auto* girl = engine.CreateObject("Girl");
-        girl->transform().localPosition = {0, 0, 0};
+        girl->transform().setLocalPosition({0, 0, 0});
         agent = girl->AddComponent<bw::NavMeshAgent>();
         agent->speed = 2.0f;
         agent->stoppingDistance = 0.2f;
@@ -33,7 +33,7 @@ struct AI1Test : WorldFixture {
         const glm::vec3 spots[] = {{0, 0, 6}, {6, 0, 6}, {6, 0, 0}};
         for (int i = 0; i < 3; ++i) {
             auto* p = engine.CreateObject("Waypoint" + std::to_string(i));
-            p->transform().localPosition = spots[i];
+            p->transform().setLocalPosition(spots[i]);
             points.push_back(p);
             walker->Waypoints.push_back(p);
         }

@@ -31,10 +31,10 @@ struct WalkingRigTest : WorldFixture {
         Ground();
         t = MakeTeacher();
         pivot = engine.CreateObject("Pivot");
-        pivot->transform().localPosition = {0, 1.5f, 0};
+        pivot->transform().setLocalPosition({0, 1.5f, 0});
         camObj = engine.CreateObject("Camera");
         camObj->SetParent(pivot, false);
-        camObj->transform().localPosition = {0, 0, -4};
+        camObj->transform().setLocalPosition({0, 0, -4});
         orbit = camObj->AddComponent<TPPCamera>();
         orbit->target = pivot;
         dolly = camObj->AddComponent<CameraCollision>();
@@ -100,16 +100,16 @@ TEST_F(WalkingRigTest, DollyStopsShortOfWallsJumpingInAndGlidingOut) {
     for (const auto& c : cases) {
         bw::SceneObject* wall = nullptr;
         if (c.wallGap > 0) wall = Box("Wall", {0, 1.5f, -c.wallGap - 0.25f}, {4, 4, 0.5f}, "Wall");
-        glm::vec3 before = camObj->transform().localPosition;
+        glm::vec3 before = camObj->transform().localPosition();
         Frames(1);
         EXPECT_NEAR(dolly->distance, c.want, 1e-3f) << "wall at " << c.wallGap;
         glm::vec3 goal(0, 0, -c.want);
         // Out: a sixth of the gap per frame at 60 frames per second with smooth 10.
-        ExpectNear(camObj->transform().localPosition,
+        ExpectNear(camObj->transform().localPosition(),
                    c.jumps ? goal : before + (goal - before) * (10.0f / 60.0f), 1e-3f);
         // A frame long enough that time x smooth reaches 1 lands on the goal.
         Frames(1, 0.1);
-        ExpectNear(camObj->transform().localPosition, goal, 1e-3f);
+        ExpectNear(camObj->transform().localPosition(), goal, 1e-3f);
         if (wall) {
             bw::Destroy(wall);
             Frames(1);
@@ -168,7 +168,7 @@ TEST_F(WalkingRigTest, AWallCloseBehindHerLiftsTheCameraOverHerShoulderNotIntoHe
     camObj->SetActive(false);
     camObj = engine.CreateObject("ShippedCamera");
     camObj->SetParent(pivot, false);
-    camObj->transform().localPosition = {0, 0.6f, -4};
+    camObj->transform().setLocalPosition({0, 0.6f, -4});
     camObj->AddComponent<TPPCamera>()->target = pivot;
     dolly = camObj->AddComponent<CameraCollision>();
     dolly->layerMask = bw::LayerMask::GetMask({"Wall"});
@@ -215,7 +215,7 @@ TEST_F(WalkingRigTest, AWallCloseBehindHerLiftsTheCameraOverHerShoulderNotIntoHe
     // Out in the open again: back on its line, the near plane as designed.
     Frames(60);
     EXPECT_EQ(dolly->lift(), 0.0f);
-    ExpectNear(camObj->transform().localPosition, dolly->dolly() * 4.0f, 1e-2f);
+    ExpectNear(camObj->transform().localPosition(), dolly->dolly() * 4.0f, 1e-2f);
     EXPECT_FLOAT_EQ(cam->nearClipPlane, 0.3f);
 }
 
@@ -232,9 +232,9 @@ struct CarCameraTest : WorldFixture {
     void SetUp() override {
         WorldFixture::SetUp();
         car = engine.CreateObject("Car");
-        car->transform().localPosition = {5, 0, 10};
+        car->transform().setLocalPosition({5, 0, 10});
         point = engine.CreateObject("ChasePoint");
-        point->transform().localPosition = {0, 0, 10};
+        point->transform().setLocalPosition({0, 0, 10});
         auto* cam = engine.CreateObject("CarCamera");
         chase = cam->AddComponent<CarCamera>();
         chase->Car = car;

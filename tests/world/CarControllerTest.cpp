@@ -21,7 +21,7 @@ struct CarControllerTest : WorldFixture {
         Ground();
         auto* obj = engine.CreateObject("Car");
         obj->tag = "Car";
-        obj->transform().localPosition = {0, 0.8f, 0};
+        obj->transform().setLocalPosition({0, 0.8f, 0});
         obj->AddComponent<bw::BoxCollider>()->size = {1.8f, 0.6f, 4.0f};
         body = obj->AddComponent<bw::RigidBody>();
         body->mass = 1200.0f;
@@ -32,7 +32,7 @@ struct CarControllerTest : WorldFixture {
         for (int i = 0; i < 4; ++i) {
             auto* w = engine.CreateObject("Wheel" + std::to_string(i));
             w->SetParent(obj, false);
-            w->transform().localPosition = spots[i];
+            w->transform().setLocalPosition(spots[i]);
             auto* wc = w->AddComponent<bw::WheelCollider>();
             wc->radius = 0.35f;
             auto* model = engine.CreateObject("Model" + std::to_string(i));

@@ -183,7 +183,7 @@ TEST_F(DoorsTest, TeacherWalkingThroughTheTriggerOpensAndClosesTheDoor) {
     Ground();
     Teacher t = MakeTeacher();
     auto* doorObj = engine.CreateObject("Door");
-    doorObj->transform().localPosition = {0, 1, 3};
+    doorObj->transform().setLocalPosition({0, 1, 3});
     auto* volume = doorObj->AddComponent<bw::BoxCollider>();
     volume->isTrigger = true;
     volume->size = {3, 2, 1};

@@ -23,7 +23,7 @@ struct ParitcalsOffTest : WorldFixture {
     }
     bw::SceneObject* Star(glm::vec3 pos) {
         auto* o = engine.CreateObject("Star");
-        o->transform().localPosition = pos;
+        o->transform().setLocalPosition(pos);
         auto* c = o->AddComponent<bw::SphereCollider>();
         c->isTrigger = true;
         c->radius = 0.5f;

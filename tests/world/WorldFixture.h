@@ -54,7 +54,7 @@ struct WorldFixture : ::testing::Test {
                          const char* layer = "Default", bool body = false, bool kinematic = false) {
         auto* o = engine.CreateObject(name);
         o->layer = bw::LayerMask::NameToLayer(layer);
-        o->transform().localPosition = pos;
+        o->transform().setLocalPosition(pos);
         o->AddComponent<bw::BoxCollider>()->size = size;
         if (body) {
             auto* rb = o->AddComponent<bw::RigidBody>();
@@ -82,7 +82,7 @@ struct WorldFixture : ::testing::Test {
         t.obj = engine.CreateObject("Teacher");
         t.obj->tag = "Player";
         t.obj->layer = bw::LayerMask::NameToLayer("Player");
-        t.obj->transform().localPosition = feet;
+        t.obj->transform().setLocalPosition(feet);
         t.cc = t.obj->AddComponent<bw::CharacterController>();
         t.cc->radius = 0.3f;
         t.cc->height = 1.8f;

@@ -83,7 +83,7 @@ int Play(const json& w, const std::string& navOut) {
     engine.setFixedDeltaTime(step);
     for (const json& b : w.at("boxes")) {
         bw::SceneObject* o = engine.CreateObject("Static");
-        o->transform().localPosition = Vec(b.at("at"));
+        o->transform().setLocalPosition(Vec(b.at("at")));
         o->transform().setEulerAngles({0.0f, b.at("yaw").get<float>(), 0.0f});
         o->AddComponent<bw::BoxCollider>()->size = Vec(b.at("size"));
     }
@@ -93,7 +93,7 @@ int Play(const json& w, const std::string& navOut) {
     director->crateTurn = w.at("crate_turn").get<float>();
     for (const json& c : w.at("crates")) {
         bw::SceneObject* o = engine.CreateObject("Crate");
-        o->transform().localPosition = Vec(c);
+        o->transform().setLocalPosition(Vec(c));
         o->AddComponent<bw::BoxCollider>()->size = {1, 1, 1};
         auto* rb = o->AddComponent<bw::RigidBody>();
         rb->useGravity = false;
@@ -102,8 +102,9 @@ int Play(const json& w, const std::string& navOut) {
     const json& ch = w.at("character");
     const float radius = ch.at("radius").get<float>();
     bw::SceneObject* walker = engine.CreateObject("Character");
-    walker->transform().localPosition =
-        Vec(ch.at("center")) + glm::vec3(radius, ch.at("capsule_height").get<float>() / 2.0f, 0.0f);
+    walker->transform().setLocalPosition(
+        Vec(ch.at("center")) +
+        glm::vec3(radius, ch.at("capsule_height").get<float>() / 2.0f, 0.0f));
     auto* cc = walker->AddComponent<bw::CharacterController>();
     cc->radius = ch.at("capsule_radius").get<float>();
     cc->height = ch.at("capsule_height").get<float>();
@@ -116,7 +117,7 @@ int Play(const json& w, const std::string& navOut) {
     bw::NavMesh& nav = engine.Service<bw::NavMesh>();
     if (!nav.Build()) return 1;
     bw::SceneObject* a = engine.CreateObject("Agent");
-    a->transform().localPosition = Vec(ag.at("from"));
+    a->transform().setLocalPosition(Vec(ag.at("from")));
     auto* agent = a->AddComponent<bw::NavMeshAgent>();
     agent->speed = ag.at("speed").get<float>();
     agent->acceleration = 1e6f;  // straight to its speed, as the other side walks

@@ -23,13 +23,13 @@ struct NavMeshAgentTest : ::testing::Test {
     }
     SceneObject* Box(const std::string& name, glm::vec3 center, glm::vec3 size) {
         SceneObject* o = engine.CreateObject(name);
-        o->transform().localPosition = center;
+        o->transform().setLocalPosition(center);
         o->AddComponent<BoxCollider>()->size = size;
         return o;
     }
     NavMeshAgent* Agent(glm::vec3 at) {
         SceneObject* o = engine.CreateObject("Girl");
-        o->transform().localPosition = at;
+        o->transform().setLocalPosition(at);
         return o->AddComponent<NavMeshAgent>();
     }
     // Frames until the agent arrives; records how close it came to the block's middle.
@@ -115,7 +115,7 @@ TEST_F(NavMeshAgentTest, TheMeshIgnoresTriggersBodiesAndCharacters) {
     zone->GetComponent<BoxCollider>()->isTrigger = true;
     Box("Crate", {8, 0.5f, 8}, {3, 1, 3})->AddComponent<RigidBody>();
     SceneObject* teacher = engine.CreateObject("Teacher");
-    teacher->transform().localPosition = {8, 0, -8};
+    teacher->transform().setLocalPosition({8, 0, -8});
     teacher->AddComponent<CharacterController>()->center = {0, 1, 0};
     NavMesh& nav = NavMesh::Current();
     ASSERT_TRUE(nav.Build());
@@ -131,7 +131,7 @@ TEST_F(NavMeshAgentTest, TheMeshIgnoresTriggersBodiesAndCharacters) {
 TEST_F(NavMeshAgentTest, BuildsWhenASceneWithAnAgentLoads) {
     engine.RegisterSceneBuilder("Yard", [](Scene& s, std::string&) {
         SceneObject* g = s.CreateObject("Ground");
-        g->transform().localPosition = {0, -0.5f, 0};
+        g->transform().setLocalPosition({0, -0.5f, 0});
         g->AddComponent<BoxCollider>()->size = {10, 1, 10};
         s.CreateObject("Girl")->AddComponent<NavMeshAgent>();
         return true;

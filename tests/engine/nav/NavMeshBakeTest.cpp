@@ -42,7 +42,7 @@ struct NavMeshBakeFileTest : ::testing::Test {
     }
     SceneObject* Box(const std::string& name, glm::vec3 center, glm::vec3 size) {
         SceneObject* o = engine.CreateObject(name);
-        o->transform().localPosition = center;
+        o->transform().setLocalPosition(center);
         o->AddComponent<BoxCollider>()->size = size;
         return o;
     }
@@ -105,7 +105,9 @@ TEST_F(NavMeshBakeFileTest, ABakeThatDoesNotFitIsRebuiltWithAWarning) {
     };
     const Case cases[] = {
         {"the block moved",
-         [](NavMeshBakeFileTest& f) { f.block->transform().localPosition.x += 1.0f; },
+         [](NavMeshBakeFileTest& f) {
+             f.block->transform().Translate({1.0f, 0, 0});
+         },
          "other geometry"},
         {"other settings",
          [](NavMeshBakeFileTest& f) {
@@ -134,7 +136,7 @@ TEST_F(NavMeshBakeFileTest, ABakeThatDoesNotFitIsRebuiltWithAWarning) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        block->transform().localPosition = {0, 1, 0};
+        block->transform().setLocalPosition({0, 1, 0});
         Bake();
         NavMesh& nav = Nav(file);
         c.spoil(*this);

@@ -144,7 +144,7 @@ TEST_F(CharacterControllerTest, GroundedOnlyWhenStandingOnSomething) {
 
 TEST_F(CharacterControllerTest, StandsOnAMeshFloor) {
     SceneObject* floor = engine.CreateObject("MeshFloor");
-    floor->transform().localScale = {10, 1, 10};
+    floor->transform().setLocalScale({10, 1, 10});
     floor->AddComponent<MeshCollider>()->mesh = "Plane";
     auto* cc = Walker({0, 1, 0});
     Walk(cc, {1, 0, 0}, 2.0f);

@@ -52,7 +52,7 @@ struct PhysicsFixture : ::testing::Test {
     SceneObject* Box(const std::string& name, glm::vec3 center, glm::vec3 size, int layer = 0) {
         SceneObject* o = engine.CreateObject(name);
         o->layer = layer;
-        o->transform().localPosition = center;
+        o->transform().setLocalPosition(center);
         o->AddComponent<BoxCollider>()->size = size;
         return o;
     }
@@ -64,7 +64,7 @@ struct PhysicsFixture : ::testing::Test {
     CharacterController* Walker(glm::vec3 feet, const std::string& name = "Walker") {
         SceneObject* o = engine.CreateObject(name);
         o->layer = LayerMask::NameToLayer("Player");
-        o->transform().localPosition = feet;
+        o->transform().setLocalPosition(feet);
         auto* cc = o->AddComponent<CharacterController>();
         cc->center = {0, 1, 0};
         return cc;

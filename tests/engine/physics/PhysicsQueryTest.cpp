@@ -82,22 +82,22 @@ TEST_F(PhysicsQueryTest, OverlapSphereListsCollidersOfBodiesAndStaticsInOrder) {
 TEST_F(PhysicsQueryTest, AMovedStaticColliderIsFoundWhereItWentAfterTheStep) {
     SceneObject* door = Box("Door", {0, 1, 5}, {2, 2, 0.2f});
     ASSERT_TRUE(Physics::Linecast({0, 1, 0}, {0, 1, 10}));
-    door->transform().localPosition = {30, 1, 5};
+    door->transform().setLocalPosition({30, 1, 5});
     EXPECT_TRUE(Physics::Linecast({0, 1, 0}, {0, 1, 10})) << "until the next step or a sync";
     engine.Frame(0.02);
     EXPECT_FALSE(Physics::Linecast({0, 1, 0}, {0, 1, 10}));
-    door->transform().localPosition = {0, 1, 5};
+    door->transform().setLocalPosition({0, 1, 5});
     Physics::SyncTransforms();
     EXPECT_TRUE(Physics::Linecast({0, 1, 0}, {0, 1, 10}));
 }
 
 TEST_F(PhysicsQueryTest, ScaleGrowsTheShape) {
     SceneObject* o = Box("Big", {0, 0, 0}, {1, 1, 1});
-    o->transform().localScale = {4, 1, 1};
+    o->transform().setLocalScale({4, 1, 1});
     EXPECT_TRUE(Physics::CheckSphere({1.9f, 0, 0}, 0.05f));
     SceneObject* ball = engine.CreateObject("Ball");
-    ball->transform().localPosition = {0, 10, 0};
-    ball->transform().localScale = {1, 3, 1};
+    ball->transform().setLocalPosition({0, 10, 0});
+    ball->transform().setLocalScale({1, 3, 1});
     ball->AddComponent<SphereCollider>()->radius = 0.5f;
     EXPECT_TRUE(Physics::CheckSphere({1.4f, 10, 0}, 0.05f)) << "a sphere takes the largest axis";
 }

@@ -47,7 +47,7 @@ TEST_F(RigidBodyTest, ATeleportedBodyContinuesFromItsNewPlace) {
     rb->useGravity = false;
     rb->velocity = {1, 0, 0};
     Frames(10);
-    rb->transform().localPosition = {50, 10, 0};  // a direct write to the field
+    rb->transform().setLocalPosition({50, 10, 0});  // moved by game code
     engine.Frame(0.02);
     EXPECT_NEAR(rb->transform().position().x, 50.02f, 1e-3f);
 }
@@ -57,7 +57,10 @@ TEST_F(RigidBodyTest, ALowCentreOfMassKeepsATallBoxUpright) {
     for (bool low : {false, true}) {
         auto* rb = Crate("Tower", {0, 2, 0}, {1, 4, 1});
         rb->transform().setEulerAngles({0, 0, 25});
-        rb->transform().localPosition.y = 2.2f;
+        {
+            glm::vec3 p = rb->transform().localPosition();
+            rb->transform().setLocalPosition({p.x, 2.2f, p.z});
+        }
         if (low) rb->centerOfMass = {0, -1.9f, 0};
         Frames(240);
         glm::vec3 up = rb->transform().up();
@@ -80,7 +83,7 @@ TEST_F(RigidBodyTest, AStaticColliderMovedByCodeWakesAndPushesASleepingBody) {
     // A door leaf (static: no body) swung by code through where the crate sleeps.
     SceneObject* door = Box("Door", {-2, 1, 0}, {0.2f, 2, 2});
     for (int i = 0; i < 60; ++i) {
-        door->transform().localPosition.x += 0.05f;
+        door->transform().Translate({0.05f, 0, 0});
         engine.Frame(0.02);
     }
     EXPECT_GT(crate->transform().position().x, 0.5f) << "the crate was pushed aside";
@@ -108,12 +111,12 @@ TEST_F(RigidBodyTest, AKinematicBodyDrivenByCodeMeetsStaticColliders) {
     Ground();
     Box("Post", {0, 1, 5}, {1, 2, 1});
     SceneObject* walker = engine.CreateObject("Girl");
-    walker->transform().localPosition = {0, 1.05f, 0};
+    walker->transform().setLocalPosition({0, 1.05f, 0});
     walker->AddComponent<SphereCollider>()->radius = 0.5f;
     walker->AddComponent<RigidBody>()->isKinematic = true;
     auto* log = walker->AddComponent<ContactLog>();
     for (int i = 0; i < 180; ++i) {
-        walker->transform().localPosition.z += 2.0f * kDt;
+        walker->transform().Translate({0, 0, 2.0f * kDt});
         engine.Frame(kDt);
     }
     EXPECT_EQ(log->Count("collide:Post"), 1);
@@ -123,16 +126,16 @@ TEST_F(RigidBodyTest, AKinematicBodyDrivenByCodeMeetsStaticColliders) {
 // A yard with a stack of crates and a walker pushing through them, as a loadable scene.
 void BuildYard(Scene& s) {
     SceneObject* ground = s.CreateObject("Ground");
-    ground->transform().localPosition = {0, -0.5f, 0};
+    ground->transform().setLocalPosition({0, -0.5f, 0});
     ground->AddComponent<BoxCollider>()->size = {50, 1, 50};
     for (int i = 0; i < 6; ++i) {
         SceneObject* o = s.CreateObject("Crate" + std::to_string(i));
-        o->transform().localPosition = {0.2f * i, 0.5f + 1.05f * i, 0.1f * (i % 2)};
+        o->transform().setLocalPosition({0.2f * i, 0.5f + 1.05f * i, 0.1f * (i % 2)});
         o->AddComponent<BoxCollider>();
         o->AddComponent<RigidBody>();
     }
     SceneObject* w = s.CreateObject("Walker");
-    w->transform().localPosition = {-3, 0, 0};
+    w->transform().setLocalPosition({-3, 0, 0});
     w->AddComponent<CharacterController>()->center = {0, 1, 0};
 }
 
@@ -184,18 +187,18 @@ TEST_F(RigidBodyTest, TheSameSceneAndInputsGiveTheSamePositions) {
     auto run = [] {
         Engine e;
         SceneObject* ground = e.CreateObject("Ground");
-        ground->transform().localPosition = {0, -0.5f, 0};
+        ground->transform().setLocalPosition({0, -0.5f, 0});
         ground->AddComponent<BoxCollider>()->size = {50, 1, 50};
         std::vector<RigidBody*> bodies;
         for (int i = 0; i < 8; ++i) {
             SceneObject* o = e.CreateObject("Crate" + std::to_string(i));
-            o->transform().localPosition = {0.3f * i, 1.0f + 1.1f * i, 0.2f * (i % 3)};
+            o->transform().setLocalPosition({0.3f * i, 1.0f + 1.1f * i, 0.2f * (i % 3)});
             o->transform().setEulerAngles({7.0f * i, 11.0f * i, 0});
             o->AddComponent<BoxCollider>();
             bodies.push_back(o->AddComponent<RigidBody>());
         }
         SceneObject* w = e.CreateObject("Walker");
-        w->transform().localPosition = {-3, 0, 0};
+        w->transform().setLocalPosition({-3, 0, 0});
         auto* cc = w->AddComponent<CharacterController>();
         cc->center = {0, 1, 0};
         std::vector<glm::vec3> out;

@@ -113,7 +113,7 @@ TEST_F(TriggerTest, ATriggerOnAChildMovesWithTheWalker) {
     auto* cc = Walker({0, 0, 0});
     SceneObject* detector = engine.CreateObject("Detector");
     detector->SetParent(cc->gameObject(), false);
-    detector->transform().localPosition = {0, 1, 0};
+    detector->transform().setLocalPosition({0, 1, 0});
     auto* sensor = detector->AddComponent<SphereCollider>();
     sensor->radius = 1.2f;
     sensor->isTrigger = true;
@@ -137,7 +137,7 @@ TEST_F(TriggerTest, ABodyFallingThroughATriggerIsReportedToBothAndToTheBody) {
     zone->GetComponent<BoxCollider>()->isTrigger = true;
     auto* zoneLog = zone->AddComponent<ContactLog>();
     SceneObject* crate = engine.CreateObject("Crate");
-    crate->transform().localPosition = {0, 6, 0};
+    crate->transform().setLocalPosition({0, 6, 0});
     crate->AddComponent<RigidBody>();
     auto* crateLog = crate->AddComponent<ContactLog>();
     SceneObject* part = engine.CreateObject("CratePart");

@@ -17,7 +17,7 @@ struct WheelColliderTest : PhysicsFixture {
         Ground();
         SceneObject* body = engine.CreateObject("Car");
         body->tag = "Car";
-        body->transform().localPosition = {0, 0.8f, 0};
+        body->transform().setLocalPosition({0, 0.8f, 0});
         body->AddComponent<BoxCollider>()->size = {1.8f, 0.6f, 4.0f};
         car = body->AddComponent<RigidBody>();
         car->mass = 1000;
@@ -27,7 +27,7 @@ struct WheelColliderTest : PhysicsFixture {
         for (int i = 0; i < 4; ++i) {
             SceneObject* w = engine.CreateObject("Wheel" + std::to_string(i));
             w->SetParent(body, false);
-            w->transform().localPosition = at[i];
+            w->transform().setLocalPosition(at[i]);
             auto* wc = w->AddComponent<WheelCollider>();
             wc->radius = 0.35f;
             wheels.push_back(wc);

@@ -154,7 +154,7 @@ TEST_F(TweenTest, OneAxisMoveIsInWorldSpaceAndLeavesTheOtherAxes) {
     EXPECT_NEAR(p.x, 5.0f, 1e-4);
     EXPECT_NEAR(p.y, 7.0f, 1e-4);
     EXPECT_EQ(p.z, 0.0f);
-    EXPECT_NEAR(obj->transform().localPosition.x, -5.0f, 1e-4) << "world, not local";
+    EXPECT_NEAR(obj->transform().localPosition().x, -5.0f, 1e-4) << "world, not local";
 }
 
 TEST_F(TweenTest, DestroyedTargetStopsTheTweenWithoutCallbacks) {

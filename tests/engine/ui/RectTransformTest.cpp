@@ -136,7 +136,7 @@ TEST_F(UiFixture, ChildrenLayOutInsideTheirParentFromItsPivotAndScale) {
     ExpectRect(deep->GetComponent<RectTransform>()->screenRect(), {645, 165, 20, 20}, "via group");
 
     // Scaling the panel scales everything in it about the panel's pivot (640, 360).
-    panel->transform().localScale = {2, 2, 1};
+    panel->transform().setLocalScale({2, 2, 1});
     ExpectRect(rt->screenRect(), {650, -30, 40, 40}, "scaled panel");
 }
 

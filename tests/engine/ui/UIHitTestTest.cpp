@@ -73,7 +73,7 @@ TEST_F(UiFixture, WhatIsOnTopDecidesEvenWhenItCannotBeUsed) {
     shade->raycastTarget = false;
     EXPECT_EQ(UIHitTest::ButtonAt(kCentre), top) << "unless it lets the pointer through";
 
-    top->gameObject()->transform().localScale = {0, 0, 1};  // shrunk away by an animation
+    top->gameObject()->transform().setLocalScale({0, 0, 1});  // shrunk away by an animation
     EXPECT_EQ(UIHitTest::ButtonAt(kCentre), below);
 }
 

@@ -31,7 +31,7 @@ TEST_F(CameraTest, AHeadlessRunHasAVirtual1280By720Screen) {
 
 TEST_F(CameraTest, ProjectsPointsInFrontOntoTheScreenAndMarksPointsBehind) {
     Camera* cam = Cam("Camera", "MainCamera");
-    cam->transform().localPosition = {5, 2, -3};
+    cam->transform().setLocalPosition({5, 2, -3});
     cam->transform().setEulerAngles({0, 90, 0});  // looking along +X
     glm::vec3 eye = cam->transform().position();
 

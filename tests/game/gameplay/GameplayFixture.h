@@ -140,7 +140,7 @@ struct GameplayFixture : gametest::MenuFixture {
             gh->Teachers.push_back({model});
         }
         auto* hand = s.CreateObject("Hand", player);
-        hand->transform().localPosition = {0.3f, 1.0f, 0.2f};
+        hand->transform().setLocalPosition({0.3f, 1.0f, 0.2f});
         auto* reach = s.CreateObject("Reach", player);
         reach->AddComponent<bw::SphereCollider>()->isTrigger = true;
         detector = reach->AddComponent<Detector>();
