@@ -152,7 +152,7 @@ glm::vec3 CharacterMover::SurfaceNormal(const SweepHit& h, const glm::vec3& cent
     glm::vec3 at = h.point + (len > 1e-4f ? out / len * 0.05f : glm::vec3(0.0f));
     btVector3 from = ToBt(at + glm::vec3(0, 0.1f, 0)), to = ToBt(at - glm::vec3(0, 0.2f, 0));
     ProbeCallback cb(from, to, entry_, cc_.gameObject());
-    world_.world->rayTest(from, to, cb);
+    world_.RayTest(from, to, cb);
     if (!cb.hasHit()) return h.normal;
     return glm::normalize(ToGlm(cb.m_hitNormalWorld));
 }

@@ -265,6 +265,9 @@ struct PhysicsWorld::Impl {
     void WakeAround(const btCollisionObject& o);
     btVector3 WheelConnection(const Body& b, const Wheel& w) const;
     Entry* EntryFor(const btCollisionObject* o, int childIndex) const;
+    // Bullet's closest-hit ray test over the world, with boxes and spheres in closed form.
+    void RayTest(const btVector3& from, const btVector3& to,
+                 btCollisionWorld::RayResultCallback& cb) const;
     // Whether a query with this mask and trigger rule may see the collider.
     static bool Accepts(const Entry& e, int layerMask, QueryTriggerInteraction triggers);
     // Tells the components of `self` (and of its body's object) that `other` entered or left.

@@ -10,6 +10,7 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/ControllerColliderHit.h"
 #include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/RayWalk.h"
 
 namespace bw {
 using namespace physics_detail;
@@ -102,6 +103,11 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
 
 }  // namespace
 
+void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to,
+                                 btCollisionWorld::RayResultCallback& cb) const {
+    ClosestRayTest(*broadphase, from, to, cb);
+}
+
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius,
                                                    int layerMask,
                                                    QueryTriggerInteraction triggers) {
@@ -132,7 +138,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& from, const glm::vec3& to, RaycastHi
     impl_->Refresh();
     btVector3 a = ToBt(from), b = ToBt(to);
     RayCallback cb(*impl_, a, b, layerMask, triggers);
-    impl_->world->rayTest(a, b, cb);
+    impl_->RayTest(a, b, cb);
     if (!cb.hasHit() || !cb.entry) return false;
     if (hit) {
         Impl::Entry* e = cb.entry;
