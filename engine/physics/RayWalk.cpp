@@ -55,17 +55,67 @@ bool RaySphere(const btVector3& from, const btVector3& to, btScalar radius, btSc
     return true;
 }
 
+// A capsule along its local axis `up` (Bullet's capsules stand on Y unless made otherwise).
+bool RayCapsule(const btVector3& from, const btVector3& to, int up, btScalar radius, btScalar half,
+                btScalar& fraction, btVector3& normal) {
+    const btVector3 d = to - from;
+    // Distance from a point to the core segment, to tell whether the ray began inside.
+    auto core = [&](const btVector3& p) {
+        btVector3 c(0, 0, 0);
+        c[up] = std::clamp(p[up], -half, half);
+        return c;
+    };
+    if ((from - core(from)).length2() <= radius * radius) return false;
+    btScalar best = 2;
+    btVector3 bestNormal;
+    // The side: the infinite cylinder round the axis, where the hit lies within the core.
+    btVector3 dp = d, fp = from;
+    dp[up] = 0;
+    fp[up] = 0;
+    const btScalar a = dp.length2();
+    if (a > btScalar(1e-12)) {
+        const btScalar b = fp.dot(dp), c = fp.length2() - radius * radius;
+        const btScalar disc = b * b - a * c;
+        if (disc >= 0) {
+            const btScalar t = (-b - std::sqrt(disc)) / a;
+            const btScalar along = from[up] + d[up] * t;
+            if (t >= 0 && t <= 1 && along >= -half && along <= half) {
+                best = t;
+                bestNormal = (fp + dp * t).normalized();
+            }
+        }
+    }
+    // The two round ends.
+    for (btScalar end : {-half, half}) {
+        btVector3 centre(0, 0, 0);
+        centre[up] = end;
+        btScalar t;
+        btVector3 n;
+        if (RaySphere(from - centre, to - centre, radius, t, n) && t < best) {
+            best = t;
+            bestNormal = n;
+        }
+    }
+    if (best > 1) return false;
+    fraction = best;
+    normal = bestNormal;
+    return true;
+}
+
 // Whether a shape takes the closed form (a compound only when all its parts do).
 bool ClosedForm(const btCollisionShape* shape) {
     switch (shape->getShapeType()) {
         case BOX_SHAPE_PROXYTYPE:
         case SPHERE_SHAPE_PROXYTYPE:
+        case CAPSULE_SHAPE_PROXYTYPE:
             return true;
         case COMPOUND_SHAPE_PROXYTYPE: {
             auto* c = static_cast<const btCompoundShape*>(shape);
             for (int i = 0; i < c->getNumChildShapes(); ++i) {
                 int t = c->getChildShape(i)->getShapeType();
-                if (t != BOX_SHAPE_PROXYTYPE && t != SPHERE_SHAPE_PROXYTYPE) return false;
+                if (t != BOX_SHAPE_PROXYTYPE && t != SPHERE_SHAPE_PROXYTYPE &&
+                    t != CAPSULE_SHAPE_PROXYTYPE)
+                    return false;
             }
             return true;
         }
@@ -86,9 +136,14 @@ void RayPart(const btCollisionObject* object, const btCollisionShape* shape,
     if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
         hit = RayBox(a, b, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(),
                      fraction, normal);
-    else
+    else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
         hit = RaySphere(a, b, static_cast<const btSphereShape*>(shape)->getRadius(), fraction,
                         normal);
+    else {
+        auto* c = static_cast<const btCapsuleShape*>(shape);
+        hit =
+            RayCapsule(a, b, c->getUpAxis(), c->getRadius(), c->getHalfHeight(), fraction, normal);
+    }
     if (!hit || fraction >= cb.m_closestHitFraction) return;
     btCollisionWorld::LocalShapeInfo info;
     info.m_shapePart = -1;

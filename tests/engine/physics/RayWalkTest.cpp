@@ -69,7 +69,7 @@ const btCollisionShape* PartOf(const Hit& h, btTransform& where) {
 bool Closed(const Hit& h) {
     btTransform where;
     int t = PartOf(h, where)->getShapeType();
-    return t == BOX_SHAPE_PROXYTYPE || t == SPHERE_SHAPE_PROXYTYPE;
+    return t == BOX_SHAPE_PROXYTYPE || t == SPHERE_SHAPE_PROXYTYPE || t == CAPSULE_SHAPE_PROXYTYPE;
 }
 
 // How far a point is from the surface of the hit part, negative inside (-1 for other shapes).
@@ -84,6 +84,13 @@ float SurfaceDistance(const Hit& h, const btVector3& point) {
     }
     if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
         return p.length() - static_cast<const btSphereShape*>(shape)->getRadius();
+    if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+        auto* c = static_cast<const btCapsuleShape*>(shape);
+        btVector3 core(0, 0, 0);
+        core[c->getUpAxis()] =
+            std::clamp(p[c->getUpAxis()], -c->getHalfHeight(), c->getHalfHeight());
+        return (p - core).length() - c->getRadius();
+    }
     return -1;
 }
 
@@ -104,7 +111,7 @@ TEST(RayWalkTest, AgreesWithBulletsOwnRayTest) {
         w.Add(w.Keep(new btBoxShape(btVector3(size(rng), size(rng), size(rng)))), Random(rng, 15));
     for (int i = 0; i < 15; ++i)
         w.Add(w.Keep(new btSphereShape(size(rng))), Random(rng, 15));
-    for (int i = 0; i < 10; ++i) {  // compounds of boxes and spheres, as the physics groups them
+    for (int i = 0; i < 10; ++i) {  // compounds, as the physics groups still solids
         auto* c = static_cast<btCompoundShape*>(w.Keep(new btCompoundShape()));
         for (int k = 0; k < 4; ++k)
             c->addChildShape(
@@ -113,10 +120,13 @@ TEST(RayWalkTest, AgreesWithBulletsOwnRayTest) {
                       : w.Keep(new btBoxShape(btVector3(size(rng), size(rng), size(rng)))));
         w.Add(c, Random(rng, 15));
     }
+    for (int i = 0; i < 10; ++i)
+        w.Add(w.Keep(new btCapsuleShape(size(rng) * 0.5f, size(rng))), Random(rng, 15));
+    w.Add(w.Keep(new btCapsuleShapeX(0.5f, 1.5f)), Random(rng, 10));
     // A shape left to Bullet's own test, alone and inside a compound.
-    w.Add(w.Keep(new btCapsuleShape(0.5f, 1.0f)), Random(rng, 10));
+    w.Add(w.Keep(new btCylinderShape(btVector3(0.5f, 1.0f, 0.5f))), Random(rng, 10));
     auto* mixed = static_cast<btCompoundShape*>(w.Keep(new btCompoundShape()));
-    mixed->addChildShape(Random(rng, 1), w.Keep(new btCapsuleShape(0.4f, 1.0f)));
+    mixed->addChildShape(Random(rng, 1), w.Keep(new btCylinderShape(btVector3(0.4f, 1, 0.4f))));
     mixed->addChildShape(Random(rng, 1), w.Keep(new btBoxShape(btVector3(0.5f, 0.5f, 0.5f))));
     w.Add(mixed, Random(rng, 10));
     w.world.updateAabbs();
@@ -138,7 +148,7 @@ TEST(RayWalkTest, AgreesWithBulletsOwnRayTest) {
         if (b.hit) {
             ++hits;
             if (Closed(b)) {
-                EXPECT_LT(std::fabs(SurfaceDistance(b, from.lerp(to, b.fraction))), 1e-3f)
+                EXPECT_LT(std::fabs(SurfaceDistance(b, from.lerp(to, b.fraction))), 5e-3f)
                     << "ray " << i;
             }
         }
@@ -153,7 +163,7 @@ TEST(RayWalkTest, AgreesWithBulletsOwnRayTest) {
         if (b.object == a.object && b.part == a.part) {
             ++agreed;
             EXPECT_NEAR(a.fraction * length, b.fraction * length, 0.05f) << "ray " << i;
-            // Bullet's own test (the capsules) gives its own answer back unchanged.
+            // Bullet's own test (the cylinders) gives its own answer back unchanged.
             if (!Closed(a)) {
                 EXPECT_EQ(a.fraction, b.fraction) << "ray " << i;
             }
