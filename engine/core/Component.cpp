@@ -12,6 +12,18 @@ namespace bw {
 
 Component::~Component() = default;
 
+// GCC says so with a macro, clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define BW_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BW_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef BW_ADDRESS_SANITIZER
+#define BW_ADDRESS_SANITIZER 0
+#endif
+
 namespace {
 
 // Size classes of 16 bytes up to 512; bigger components use the global heap. Freed blocks go
@@ -24,7 +36,7 @@ public:
     static constexpr std::size_t kSlab = 64 * 1024;
 
     static bool Pooled(std::size_t size) {
-#if defined(__SANITIZE_ADDRESS__)
+#if BW_ADDRESS_SANITIZER
         (void)size;
         return false;
 #else
