@@ -23,11 +23,11 @@ constexpr int kMaxPrefabDepth = 16;
 // The scenes one engine has read and checked, by name; dropped when the asset folders move.
 struct SceneCache : EngineService {
     explicit SceneCache(Engine&) {}
-    std::map<std::string, Json> validated;
+    std::map<std::string, std::shared_ptr<const Json>> validated;
     uint64_t generation = 0;
 };
 
-std::map<std::string, Json>& Validated() {
+std::map<std::string, std::shared_ptr<const Json>>& Validated() {
     auto& cache = Engine::Current().Service<SceneCache>();
     uint64_t now = AssetPaths::Get().generation();
     if (cache.generation != now) {
@@ -54,40 +54,49 @@ const std::set<std::string> kObjectKeys = {"name",     "tag",   "layer",      "a
 
 // ---------------------------------------------------------------- prefab expansion
 
-bool Expand(const Json& desc, Json& out, const std::string& where, int depth,
-            std::vector<std::string>& stack, LoadContext& ctx);
+// One file's expansion: the prefabs being expanded (none may contain itself) and every prefab
+// file read so far, parsed once however many instances use it.
+struct Expansion {
+    std::vector<std::string> stack;
+    std::map<std::string, Json> prefabs;
+};
 
-bool MergeInto(Json& base, const Json& over, const std::string& where, int depth,
-               std::vector<std::string>& stack, LoadContext& ctx) {
+// Both take the description by value: what a caller owns is moved through, not copied.
+bool Expand(Json desc, Json& out, const std::string& where, int depth, Expansion& ex,
+            LoadContext& ctx);
+
+bool MergeInto(Json& base, Json& over, const std::string& where, int depth, Expansion& ex,
+               LoadContext& ctx) {
     for (auto it = over.begin(); it != over.end(); ++it) {
         const std::string& key = it.key();
         if (key == "prefab") continue;
         if (key == "components") {
             if (!it->is_array()) return ctx.FailAt(where, "components", "expected an array");
             if (!base.contains("components")) base["components"] = Json::array();
-            std::vector<bool> used(base["components"].size(), false);
-            for (const auto& comp : *it) {
+            Json& comps = base["components"];
+            std::vector<bool> used(comps.size(), false);
+            for (auto& comp : *it) {
                 if (!comp.is_object() || !comp.contains("type") || !comp["type"].is_string())
                     return ctx.FailAt(where, "components", "each component needs a \"type\"");
                 bool merged = false;
-                for (size_t i = 0; i < base["components"].size(); ++i) {
-                    auto& bc = base["components"][i];
+                for (size_t i = 0; i < comps.size(); ++i) {
+                    auto& bc = comps[i];
                     if (!used[i] && bc.is_object() && bc.value("type", "") == comp["type"]) {
                         for (auto f = comp.begin(); f != comp.end(); ++f)
-                            bc[f.key()] = f.value();
+                            bc[f.key()] = std::move(f.value());
                         used[i] = true;
                         merged = true;
                         break;
                     }
                 }
-                if (!merged) base["components"].push_back(comp);
+                if (!merged) comps.push_back(std::move(comp));
             }
         } else if (key == "children") {
             if (!it->is_array()) return ctx.FailAt(where, "children", "expected an array");
             if (!base.contains("children")) base["children"] = Json::array();
-            for (const auto& child : *it) {
+            for (auto& child : *it) {
                 Json expanded;
-                if (!Expand(child, expanded, where, depth, stack, ctx)) return false;
+                if (!Expand(std::move(child), expanded, where, depth, ex, ctx)) return false;
                 base["children"].push_back(std::move(expanded));
             }
         } else if (key == "overrides") {
@@ -118,39 +127,36 @@ bool MergeInto(Json& base, const Json& over, const std::string& where, int depth
                 }
                 if (!o->is_object())
                     return ctx.FailAt(where, "overrides", "expected an object for '" + rel + "'");
-                if (!MergeInto(*target, *o, where + "/" + rel, depth, stack, ctx)) return false;
+                if (!MergeInto(*target, *o, where + "/" + rel, depth, ex, ctx)) return false;
             }
         } else {
-            base[key] = it.value();
+            base[key] = std::move(it.value());
         }
     }
     return true;
 }
 
-bool Expand(const Json& desc, Json& out, const std::string& parentPath, int depth,
-            std::vector<std::string>& stack, LoadContext& ctx) {
+bool Expand(Json desc, Json& out, const std::string& parentPath, int depth, Expansion& ex,
+            LoadContext& ctx) {
     if (!desc.is_object()) return ctx.FailAt(parentPath, "", "an object must be a JSON object");
     std::string name = desc.contains("name") && desc["name"].is_string()
                            ? desc["name"].get<std::string>()
                            : std::string("?");
     std::string where = parentPath + "/" + name;
     if (!desc.contains("prefab")) {
-        out = Json::object();
         for (auto it = desc.begin(); it != desc.end(); ++it) {
             if (it.key() == "children") {
                 if (!it->is_array()) return ctx.FailAt(where, "children", "expected an array");
-                out["children"] = Json::array();
-                for (const auto& child : *it) {
+                for (auto& child : *it) {
                     Json expanded;
-                    if (!Expand(child, expanded, where, depth, stack, ctx)) return false;
-                    out["children"].push_back(std::move(expanded));
+                    if (!Expand(std::move(child), expanded, where, depth, ex, ctx)) return false;
+                    child = std::move(expanded);
                 }
             } else if (it.key() == "overrides") {
                 return ctx.FailAt(where, "overrides", "only a prefab instance has overrides");
-            } else {
-                out[it.key()] = it.value();
             }
         }
+        out = std::move(desc);
         return true;
     }
     if (!desc["prefab"].is_string()) return ctx.FailAt(where, "prefab", "expected a prefab name");
@@ -159,24 +165,28 @@ bool Expand(const Json& desc, Json& out, const std::string& parentPath, int dept
     if (depth >= kMaxPrefabDepth)
         return ctx.FailAt(where, "prefab",
                           "prefabs nested deeper than " + std::to_string(kMaxPrefabDepth));
-    for (const auto& s : stack)
+    for (const auto& s : ex.stack)
         if (s == prefab)
             return ctx.FailAt(where, "prefab", "prefab '" + prefab + "' contains itself");
-    std::string why;
     std::string path = PrefabsDirectory() + "/" + prefab + ".json";
-    Json doc = ReadJsonFile(path, why);
-    if (doc.is_discarded())
-        return ctx.FailAt(where, "prefab", "prefab '" + prefab + "' can't be read: " + why);
-    stack.push_back(prefab);
+    auto read = ex.prefabs.find(prefab);
+    if (read == ex.prefabs.end()) {
+        std::string why;
+        Json doc = ReadJsonFile(path, why);
+        if (doc.is_discarded())
+            return ctx.FailAt(where, "prefab", "prefab '" + prefab + "' can't be read: " + why);
+        read = ex.prefabs.emplace(prefab, std::move(doc)).first;
+    }
+    ex.stack.push_back(prefab);
     LoadContext sub;
     sub.file = path;
     Json base;
-    if (!Expand(doc, base, "", depth + 1, stack, sub)) {
-        stack.pop_back();
+    if (!Expand(read->second, base, "", depth + 1, ex, sub)) {
+        ex.stack.pop_back();
         return ctx.FailAt(where, "prefab", sub.error);
     }
-    stack.pop_back();
-    if (!MergeInto(base, desc, where, depth, stack, ctx)) return false;
+    ex.stack.pop_back();
+    if (!MergeInto(base, desc, where, depth, ex, ctx)) return false;
     out = std::move(base);
     return true;
 }
@@ -187,9 +197,9 @@ bool ReadVec3(const Json& j, glm::vec3& v, LoadContext& ctx) {
     return FieldCodec<glm::vec3>::Read(j, v, nullptr, ctx);
 }
 
-bool BuildObject(const Json& desc, Scene& scene, SceneObject* parent, bool attach,
-                 LoadContext& ctx) {
-    std::string parentPath = parent ? parent->path() : "";
+// `parentPath` is the parent's path ("" for a root), kept as the walk goes down.
+bool BuildObject(const Json& desc, Scene& scene, SceneObject* parent, const std::string& parentPath,
+                 bool attach, LoadContext& ctx) {
     if (!desc.contains("name") || !desc["name"].is_string() ||
         desc["name"].get<std::string>().empty())
         return ctx.FailAt(parentPath + "/?", "name", "every object needs a non-empty \"name\"");
@@ -197,7 +207,8 @@ bool BuildObject(const Json& desc, Scene& scene, SceneObject* parent, bool attac
     if (name.find('/') != std::string::npos || name.find('#') != std::string::npos)
         return ctx.FailAt(parentPath + "/" + name, "name", "a name can't contain '/' or '#'");
     SceneObject* obj = scene.CreateObject(name, parent);
-    ctx.objectPath = obj->path();
+    const std::string path = parentPath + "/" + name;
+    ctx.objectPath = path;
     ctx.field.clear();
     for (auto it = desc.begin(); it != desc.end(); ++it)
         if (!kObjectKeys.count(it.key())) {
@@ -243,7 +254,7 @@ bool BuildObject(const Json& desc, Scene& scene, SceneObject* parent, bool attac
         ctx.field = "components";
         if (!comps.is_array()) return ctx.Fail("expected an array");
         for (const auto& cj : comps) {
-            ctx.objectPath = obj->path();
+            ctx.objectPath = path;
             ctx.field = "components";
             if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
                 return ctx.Fail("each component needs a \"type\"");
@@ -277,7 +288,7 @@ bool BuildObject(const Json& desc, Scene& scene, SceneObject* parent, bool attac
         ctx.field = "children";
         if (!desc["children"].is_array()) return ctx.Fail("expected an array");
         for (const auto& child : desc["children"])
-            if (!BuildObject(child, scene, obj, attach, ctx)) return false;
+            if (!BuildObject(child, scene, obj, path, attach, ctx)) return false;
     }
     return true;
 }
@@ -306,7 +317,7 @@ bool SceneLoader::Build(const Json& expanded, const std::string& file, Scene& sc
     ctx.validateOnly = !attach;
     const Json& objects = expanded["objects"];
     for (const auto& desc : objects) {
-        if (!BuildObject(desc, scene, nullptr, attach, ctx)) {
+        if (!BuildObject(desc, scene, nullptr, "", attach, ctx)) {
             error = ctx.error;
             return false;
         }
@@ -340,10 +351,10 @@ bool SceneLoader::PrepareFile(const std::string& path, Json& expanded, std::stri
         }
     expanded = Json::object();
     expanded["objects"] = Json::array();
-    std::vector<std::string> stack;
-    for (const auto& desc : doc["objects"]) {
+    Expansion ex;
+    for (auto& desc : doc["objects"]) {
         Json e;
-        if (!Expand(desc, e, "", 0, stack, ctx)) {
+        if (!Expand(std::move(desc), e, "", 0, ex, ctx)) {
             error = ctx.error;
             return false;
         }
@@ -354,21 +365,17 @@ bool SceneLoader::PrepareFile(const std::string& path, Json& expanded, std::stri
     return Build(expanded, path, scratch, false, error);
 }
 
-bool SceneLoader::Prepare(const std::string& name, Json& expanded, std::string& error) {
+std::shared_ptr<const Json> SceneLoader::Prepare(const std::string& name, std::string& error) {
     if (!SafeName(name)) {
         error = "bad scene name '" + name + "'";
-        return false;
+        return nullptr;
     }
     auto& validated = Validated();
-    auto it = validated.find(name);
-    if (it != validated.end()) {
-        expanded = it->second;
-        return true;
-    }
-    std::string path = ScenePath(name);
-    if (!PrepareFile(path, expanded, error)) return false;
-    Validated()[name] = expanded;
-    return true;
+    if (auto it = validated.find(name); it != validated.end()) return it->second;
+    auto expanded = std::make_shared<Json>();
+    if (!PrepareFile(ScenePath(name), *expanded, error)) return nullptr;
+    validated[name] = expanded;
+    return expanded;
 }
 
 bool SceneLoader::ValidateFile(const std::string& path, std::string& error) {
@@ -379,8 +386,8 @@ bool SceneLoader::ValidateFile(const std::string& path, std::string& error) {
 void SceneLoader::Install(Engine& engine) {
     engine.SetSceneResolver(
         [](const std::string& name, Engine::SceneBuilder& out, std::string& error) {
-            auto doc = std::make_shared<Json>();
-            if (!Prepare(name, *doc, error)) return false;
+            std::shared_ptr<const Json> doc = Prepare(name, error);
+            if (!doc) return false;
             std::string file = ScenePath(name);
             out = [doc, file](Scene& scene, std::string& err) {
                 return Build(*doc, file, scene, true, err);

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -35,7 +36,9 @@ public:
 
     // Reads, expands and validates a scene file. On success `expanded` is ready to build.
     static bool PrepareFile(const std::string& path, nlohmann::json& expanded, std::string& error);
-    static bool Prepare(const std::string& name, nlohmann::json& expanded, std::string& error);
+    // The same for a scene by name, read once per engine (null on failure).
+    static std::shared_ptr<const nlohmann::json> Prepare(const std::string& name,
+                                                         std::string& error);
 
     // Builds an expanded document into `scene`. With `attach` false the objects stay out of
     // the engine (validation only).

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 
@@ -64,8 +65,8 @@ public:
     }
 
     // The bytes of accessor `index`: element type, component type, count and stride checked.
-    bool Accessor(size_t index, const char* type, std::vector<int> components, size_t& count,
-                  const uint8_t*& data, size_t& stride, int& componentType) {
+    bool Accessor(size_t index, const char* type, std::initializer_list<int> components,
+                  size_t& count, const uint8_t*& data, size_t& stride, int& componentType) {
         const Json& accessors = Array("accessors");
         if (index >= accessors.size() || !accessors[index].is_object())
             return Fail("accessor " + std::to_string(index) + " does not exist");
@@ -124,21 +125,19 @@ public:
 
     static size_t kMaxVerticesPlusOne() { return Model::kMaxVertices * 3 + 1; }
 
-    bool Floats(size_t index, const char* type, std::vector<float>& out, size_t& count) {
+    // A float accessor's elements in place: `width` floats each, `stride` bytes apart.
+    struct FloatView {
         const uint8_t* data = nullptr;
-        size_t stride = 0;
+        size_t stride = 0, count = 0;
+        bool At(size_t i, size_t k, float& f) const {
+            std::memcpy(&f, data + i * stride + k * 4, 4);
+            return std::isfinite(f);
+        }
+    };
+
+    bool Floats(size_t index, const char* type, FloatView& out) {
         int ct = 0;
-        if (!Accessor(index, type, {kFloat}, count, data, stride, ct)) return false;
-        size_t width = std::strcmp(type, "VEC3") == 0 ? 3 : 2;
-        out.resize(count * width);
-        for (size_t i = 0; i < count; ++i)
-            for (size_t k = 0; k < width; ++k) {
-                float f;
-                std::memcpy(&f, data + i * stride + k * 4, 4);
-                if (!std::isfinite(f)) return Fail("a vertex value is not a number");
-                out[i * width + k] = f;
-            }
-        return true;
+        return Accessor(index, type, {kFloat}, out.count, out.data, out.stride, ct);
     }
 
     bool Indices(size_t index, std::vector<uint32_t>& out) {
@@ -233,13 +232,13 @@ public:
                 !Index(*attrs, "TEXCOORD_0", big, uv, false) || !Index(p, "indices", big, idx) ||
                 !Index(p, "material", big, mat, false))
                 return false;
-            std::vector<float> P, N, T;
-            size_t np = 0, nn = 0, nt = 0;
-            if (!Floats(pos, "VEC3", P, np) || !Floats(nrm, "VEC3", N, nn)) return false;
-            if (nn != np) return Fail("normals and positions differ in count");
+            FloatView P, N, T;
+            if (!Floats(pos, "VEC3", P) || !Floats(nrm, "VEC3", N)) return false;
+            size_t np = P.count;
+            if (N.count != np) return Fail("normals and positions differ in count");
             if (uv != SIZE_MAX) {
-                if (!Floats(uv, "VEC2", T, nt)) return false;
-                if (nt != np) return Fail("texture coordinates and positions differ in count");
+                if (!Floats(uv, "VEC2", T)) return false;
+                if (T.count != np) return Fail("texture coordinates and positions differ in count");
             }
             std::vector<uint32_t> I;
             if (!Indices(idx, I)) return false;
@@ -255,18 +254,32 @@ public:
                 it = parts.emplace(mat, std::move(part)).first;
             }
             ModelPart& part = it->second;
-            auto base = static_cast<uint32_t>(part.positions.size());
+            const size_t base = part.positions.size();
+            part.positions.resize(base + np);
+            part.normals.resize(base + np);
+            part.uvs.resize(base + np, glm::vec2(0.0f));
+            const bool moved = world != glm::mat4(1.0f);
             for (size_t v = 0; v < np; ++v) {
-                glm::vec3 a(P[v * 3], P[v * 3 + 1], P[v * 3 + 2]);
-                glm::vec3 n(N[v * 3], N[v * 3 + 1], N[v * 3 + 2]);
-                part.positions.push_back(glm::vec3(world * glm::vec4(a, 1.0f)));
-                glm::vec3 wn = normalMat * n;
-                float len = glm::length(wn);
-                part.normals.push_back(len > 1e-8f ? wn / len : glm::vec3(0, 1, 0));
-                part.uvs.push_back(T.empty() ? glm::vec2(0.0f) : glm::vec2(T[v * 2], T[v * 2 + 1]));
+                glm::vec3 a, n;
+                for (glm::length_t k = 0; k < 3; ++k)
+                    if (!P.At(v, k, a[k]) || !N.At(v, k, n[k]))
+                        return Fail("a vertex value is not a number");
+                if (uv != SIZE_MAX) {
+                    glm::vec2& t = part.uvs[base + v];
+                    if (!T.At(v, 0, t.x) || !T.At(v, 1, t.y))
+                        return Fail("a vertex value is not a number");
+                }
+                if (moved) {
+                    a = glm::vec3(world * glm::vec4(a, 1.0f));
+                    n = normalMat * n;
+                }
+                part.positions[base + v] = a;
+                float len = glm::length(n);
+                part.normals[base + v] = len > 1e-8f ? n / len : glm::vec3(0, 1, 0);
             }
+            part.indices.reserve(part.indices.size() + I.size());
             for (uint32_t i : I)
-                part.indices.push_back(base + i);
+                part.indices.push_back(static_cast<uint32_t>(base) + i);
         }
         return true;
     }
