@@ -1,13 +1,18 @@
 #include "engine/view/Model.h"
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <initializer_list>
 #include <map>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "engine/core/AssetPaths.h"
 #include "engine/core/Engine.h"
@@ -140,19 +145,29 @@ public:
         return Accessor(index, type, {kFloat}, out.count, out.data, out.stride, ct);
     }
 
-    bool Indices(size_t index, std::vector<uint32_t>& out) {
+    // The indices of accessor `index`, and the largest of them (0 for none).
+    bool Indices(size_t index, std::vector<uint32_t>& out, uint32_t& largest) {
         const uint8_t* data = nullptr;
         size_t stride = 0, count = 0;
         int ct = 0;
         if (!Accessor(index, "SCALAR", {kUByte, kUShort, kUInt}, count, data, stride, ct))
             return false;
         out.resize(count);
-        for (size_t i = 0; i < count; ++i) {
-            const uint8_t* p = data + i * stride;
-            out[i] = ct == kUInt     ? ReadU32(p)
-                     : ct == kUShort ? static_cast<uint32_t>(p[0] | p[1] << 8)
-                                     : p[0];
-        }
+        uint32_t top = 0;
+        auto read = [&](auto at) {
+            for (size_t i = 0; i < count; ++i) {
+                uint32_t v = at(data + i * stride);
+                top = std::max(top, v);
+                out[i] = v;
+            }
+        };
+        if (ct == kUInt)
+            read([](const uint8_t* p) { return ReadU32(p); });
+        else if (ct == kUShort)
+            read([](const uint8_t* p) { return static_cast<uint32_t>(p[0] | p[1] << 8); });
+        else
+            read([](const uint8_t* p) { return static_cast<uint32_t>(p[0]); });
+        largest = top;
         return true;
     }
 
@@ -241,10 +256,10 @@ public:
                 if (T.count != np) return Fail("texture coordinates and positions differ in count");
             }
             std::vector<uint32_t> I;
-            if (!Indices(idx, I)) return false;
+            uint32_t largest = 0;
+            if (!Indices(idx, I, largest)) return false;
             if (I.size() % 3 != 0) return Fail("indices are not whole triangles");
-            for (uint32_t i : I)
-                if (i >= np) return Fail("an index points past the vertices");
+            if (!I.empty() && largest >= np) return Fail("an index points past the vertices");
             vertices += np;
             if (vertices > kMaxVertices) return Fail("too many vertices");
             auto it = parts.find(mat);
@@ -277,9 +292,10 @@ public:
                 float len = glm::length(n);
                 part.normals[base + v] = len > 1e-8f ? n / len : glm::vec3(0, 1, 0);
             }
-            part.indices.reserve(part.indices.size() + I.size());
-            for (uint32_t i : I)
-                part.indices.push_back(static_cast<uint32_t>(base) + i);
+            const size_t at = part.indices.size();
+            part.indices.resize(at + I.size());
+            for (size_t k = 0; k < I.size(); ++k)
+                part.indices[at + k] = static_cast<uint32_t>(base) + I[k];
         }
         return true;
     }
@@ -439,13 +455,79 @@ bool Model::Load(const std::string& file, Model& out, std::string& why) {
 
 namespace {
 
-// One engine's models; dropped when the asset folders move.
+// One model of the cache: read on the spot, or by a reader thread while the scene is checked.
+struct Entry {
+    std::shared_ptr<Model> model = std::make_shared<Model>();
+    bool ready = false;
+    bool reported = false;
+    bool refused = false;  // its path leaves the model folder
+    std::string why;       // why it is not usable; empty when it is
+};
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr unsigned kMaxReaders = 0;
+#else
+constexpr unsigned kMaxReaders = 3;
+#endif
+
+// One engine's models; dropped when the asset folders move. Requested models are read by up to
+// three threads (fewer on small machines), which end when nothing is left to read.
 struct ModelStore : EngineService {
     explicit ModelStore(Engine&) {}
+    ~ModelStore() override {
+        std::unique_lock lock(mutex);
+        queue.clear();
+        lock.unlock();
+        for (auto& t : readers)
+            t.join();
+    }
+
     std::mutex mutex;
-    std::map<std::string, std::shared_ptr<const Model>> models;
+    std::condition_variable done;
+    std::map<std::string, std::shared_ptr<Entry>> models;
     uint64_t generation = 0;
+    std::deque<std::pair<std::string, std::shared_ptr<Entry>>> queue;  // full file names
+    std::vector<std::thread> readers;
+    unsigned reading = 0;  // readers still running
+
+    // Under the lock.
+    void Refresh(uint64_t now) {
+        if (generation != now) {
+            models.clear();
+            generation = now;
+        }
+    }
+
+    static void Read(const std::string& file, Entry& e) {
+        try {
+            if (!Model::Load(file, *e.model, e.why) && e.why.empty()) e.why = "unreadable";
+        } catch (const std::exception& x) {  // out of memory, or a value of a wrong type
+            std::string path = e.model->path();
+            *e.model = Model();
+            e.model->SetPath(std::move(path));
+            e.why = x.what();
+        }
+    }
+
+    void Reader() {
+        std::unique_lock lock(mutex);
+        while (!queue.empty()) {
+            auto [file, entry] = std::move(queue.front());
+            queue.pop_front();
+            lock.unlock();
+            Read(file, *entry);
+            lock.lock();
+            entry->ready = true;
+            done.notify_all();
+        }
+        --reading;
+    }
 };
+
+unsigned ReaderCount() {
+    unsigned hw = std::thread::hardware_concurrency();
+    return std::min(kMaxReaders, hw > 1 ? hw - 1 : 0u);
+}
 
 }  // namespace
 
@@ -463,24 +545,67 @@ void ModelCache::Clear() {
     s.models.clear();
 }
 
+void ModelCache::Request(const std::string& path) {
+    auto& paths = AssetPaths::Get();
+    auto& s = Engine::Current().Service<ModelStore>();
+    std::string why;
+    if (!SpriteCache::CheckPath(path, why)) return;  // Get reports it
+    std::unique_lock lock(s.mutex);
+    s.Refresh(paths.generation());
+    if (s.models.count(path)) return;
+    unsigned readers = ReaderCount();
+    if (readers == 0) return;  // read when it is asked for
+    auto entry = std::make_shared<Entry>();
+    entry->model->SetPath(path);
+    s.models.emplace(path, entry);
+    s.queue.emplace_back(paths.Folder("models") + "/" + path, entry);
+    if (s.reading >= readers || s.reading >= s.queue.size()) return;
+    if (s.reading == 0) {
+        for (auto& t : s.readers)
+            t.join();  // each has left its loop
+        s.readers.clear();
+    }
+    try {
+        s.readers.emplace_back([&s] { s.Reader(); });
+        ++s.reading;
+    } catch (const std::system_error&) {
+        // No thread to be had: the reader already running, or Get, reads it.
+        if (s.reading == 0) {
+            s.queue.clear();
+            s.models.erase(path);
+        }
+    }
+}
+
 std::shared_ptr<const Model> ModelCache::Get(const std::string& path) {
     auto& paths = AssetPaths::Get();
     auto& s = Engine::Current().Service<ModelStore>();
-    std::lock_guard lock(s.mutex);
-    if (s.generation != paths.generation()) {
-        s.models.clear();
-        s.generation = paths.generation();
+    std::unique_lock lock(s.mutex);
+    s.Refresh(paths.generation());
+    std::shared_ptr<Entry> entry;
+    if (auto it = s.models.find(path); it != s.models.end()) {
+        entry = it->second;
+        s.done.wait(lock, [&] { return entry->ready; });
+    } else {
+        entry = std::make_shared<Entry>();
+        std::string why;
+        if (!SpriteCache::CheckPath(path, why)) {
+            entry->why = why;
+            entry->refused = true;
+        } else {
+            ModelStore::Read(paths.Folder("models") + "/" + path, *entry);
+        }
+        entry->model->SetPath(path);
+        entry->ready = true;
+        s.models.emplace(path, entry);
     }
-    if (auto it = s.models.find(path); it != s.models.end()) return it->second;
-    auto model = std::make_shared<Model>();
-    std::string why;
-    if (!SpriteCache::CheckPath(path, why))
-        Log::Error("model '" + path + "' refused: " + why);
-    else if (!Model::Load(paths.Folder("models") + "/" + path, *model, why))
-        Log::Error("model '" + path + "' is not usable: " + why);
-    model->SetPath(path);
-    s.models.emplace(path, model);
-    return model;
+    bool report = !entry->reported && !entry->why.empty();
+    entry->reported = true;
+    lock.unlock();
+    if (report)
+        Log::Error("model '" + path + (entry->refused ? "' refused: " : "' is not usable: ") +
+                   entry->why);
+    return entry->model;
 }
 
 bool FieldCodec<std::shared_ptr<const Model>>::Read(const Json& j,
@@ -497,6 +622,13 @@ bool FieldCodec<std::shared_ptr<const Model>>::Read(const Json& j,
     std::string why;
     if (!SpriteCache::CheckPath(path, why))
         return ctx.Fail("bad model path '" + path + "': " + why);
+    if (ctx.validateOnly) {
+        // Nothing reads a model while a scene is only checked: it is read meanwhile, and the
+        // real build takes it from the cache.
+        ModelCache::Request(path);
+        out = nullptr;
+        return true;
+    }
     out = ModelCache::Get(path);
     return true;
 }

@@ -62,6 +62,9 @@ public:
     // The model at `path`: a missing or refused file gives one error line naming it and why,
     // and an empty model that draws nothing (cached, so the line is written once).
     static std::shared_ptr<const Model> Get(const std::string& path);
+    // Starts reading the model at `path` on a reader thread, if it is not read yet, so that a
+    // later Get finds it (and waits for it if need be). Where threads can't be had, Get reads.
+    static void Request(const std::string& path);
 };
 
 // "model:desk.glb" in scene files, relative to the model directory; null for none. Paths that

@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/view/MeshRenderer.h"
 #include "game/GA.h"
 #include "game/GameData.h"
 
@@ -32,6 +34,26 @@ TEST(ShippedScenes, EverySceneFileLoadsAndValidates) {
          {"Boot", "Loading", "MainMenu", "ModeSelection", "TeacherSelection", "LevelSelection"})
         EXPECT_TRUE(fs::exists(dir / (std::string(menu) + ".scene.json"))) << menu;
     EXPECT_GE(checked, 6);
+}
+
+// Models are read on reader threads while the scene is checked; the built scene holds them all.
+TEST(ShippedScenes, TheGameplaySceneHoldsEveryModelItNamesRead) {
+    bw::Log::SetEcho(false);
+    bw::Log::ClearRecent();
+    bw::Engine engine;
+    bw::SceneLoader::Install(engine);
+    std::string error;
+    ASSERT_TRUE(engine.LoadSceneNow("Gameplay", &error)) << error;
+    std::set<const bw::Model*> models;
+    for (const bw::MeshRenderer* r : engine.FindObjectsOfType<bw::MeshRenderer>(true))
+        if (r->model) {
+            EXPECT_FALSE(r->model->empty()) << r->model->path();
+            models.insert(r->model.get());
+        }
+    EXPECT_GE(models.size(), 30u);
+    for (const bw::Log::Line& l : bw::Log::Recent())
+        EXPECT_FALSE(l.error && l.text.find("model '") != std::string::npos) << l.text;
+    bw::Log::SetEcho(true);
 }
 
 // The level-selection grid is written from the gameplay scene's levels: a level added there

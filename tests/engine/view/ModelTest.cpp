@@ -248,3 +248,59 @@ TEST(ModelTest, EveryModelTheScenesNameIsShippedAndReads) {
         EXPECT_GE(m.parts().size(), 1u) << path;
     }
 }
+
+namespace {
+
+int ErrorLinesNaming(const std::string& what) {
+    int lines = 0;
+    for (const Log::Line& l : Log::Recent())
+        lines += l.error && l.text.find(what) != std::string::npos ? 1 : 0;
+    return lines;
+}
+
+// The model a scene names and its renderers hold, read by the cache's readers while the scene
+// is checked; compared with a plain read of the same file.
+TEST(ModelReadersTest, ARequestedModelIsTheFileReadWholeAndItsErrorsAreReportedOnce) {
+    testsupport::QuietLog quiet;
+    Engine engine;
+    const std::vector<std::string> shipped = {"atm.glb", "bed.glb", "wheel.glb", "sofa.glb",
+                                              "tree.glb"};
+    for (const std::string& path : shipped)
+        ModelCache::Request(path);
+    ModelCache::Request("no_such_model.glb");
+    ModelCache::Request("../scenes/Boot.scene.json");  // refused, left to Get
+    ModelCache::Request("atm.glb");                    // once is enough
+    for (const std::string& path : shipped) {
+        auto got = ModelCache::Get(path);
+        Model direct;
+        std::string why;
+        ASSERT_TRUE(Model::Load(ModelCache::Directory() + "/" + path, direct, why)) << why;
+        ASSERT_EQ(got->parts().size(), direct.parts().size()) << path;
+        for (size_t i = 0; i < direct.parts().size(); ++i) {
+            EXPECT_EQ(got->parts()[i].positions, direct.parts()[i].positions) << path;
+            EXPECT_EQ(got->parts()[i].indices, direct.parts()[i].indices) << path;
+        }
+        EXPECT_EQ(got->path(), path);
+        EXPECT_EQ(ModelCache::Get(path), got);
+    }
+    EXPECT_EQ(ErrorLinesNaming("no_such_model.glb"), 0);  // not asked for yet
+    auto missing = ModelCache::Get("no_such_model.glb");
+    EXPECT_TRUE(missing->empty());
+    EXPECT_EQ(ModelCache::Get("no_such_model.glb"), missing);
+    EXPECT_EQ(ErrorLinesNaming("no_such_model.glb"), 1);
+    EXPECT_TRUE(ModelCache::Get("../scenes/Boot.scene.json")->empty());
+    EXPECT_EQ(ErrorLinesNaming("refused"), 1);
+}
+
+TEST(ModelReadersTest, AnEngineCanGoWhileItsModelsAreStillBeingRead) {
+    testsupport::QuietLog quiet;
+    for (int round = 0; round < 20; ++round) {
+        Engine engine;
+        for (const char* path : {"atm.glb", "canteen_counter.glb", "kitchen_counter.glb",
+                                 "bedroom_desk.glb", "car_body.glb"})
+            ModelCache::Request(path);
+        if (round % 2) ModelCache::Clear();  // entries dropped while their readers work
+    }
+}
+
+}  // namespace
