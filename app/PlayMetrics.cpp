@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FoundObjects.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/LayerMask.h"
@@ -38,23 +39,11 @@ int SolidLayers() {
 
 struct PlayMetrics::State {
     double blockedRun = 0.0;
-    // The controls that can be under an ad, looked up again only when components were added.
-    uint64_t controlsSeenAt = ~uint64_t{0};
-    std::vector<bw::Ref<bw::UIButton>> buttons;
-    std::vector<bw::Ref<bw::UISlider>> sliders;
-    std::vector<bw::Ref<bw::UIText>> texts;
+    // The controls that can be under an ad.
+    bw::FoundObjects<bw::UIButton> buttons;
+    bw::FoundObjects<bw::UISlider> sliders;
+    bw::FoundObjects<bw::UIText> texts;
 
-    void Refresh(bw::Engine& engine) {
-        if (controlsSeenAt == engine.componentsAdded()) return;
-        controlsSeenAt = engine.componentsAdded();
-        Keep(buttons, engine.FindObjectsOfType<bw::UIButton>(true));
-        Keep(sliders, engine.FindObjectsOfType<bw::UISlider>(true));
-        Keep(texts, engine.FindObjectsOfType<bw::UIText>(true));
-    }
-    template <class T>
-    static void Keep(std::vector<bw::Ref<T>>& into, const std::vector<T*>& found) {
-        into.assign(found.begin(), found.end());
-    }
     template <class T>
     static std::vector<T*> Alive(const std::vector<bw::Ref<T>>& refs) {
         std::vector<T*> out;
@@ -86,9 +75,9 @@ PlayMetrics::PlayMetrics(bw::Engine& engine)
         } else {
             s->blockedRun = 0.0;
         }
-        s->Refresh(*e);
-        std::vector<std::string> under = ControlsUnderAds(
-            State::Alive(s->buttons), State::Alive(s->sliders), State::Alive(s->texts));
+        std::vector<std::string> under =
+            ControlsUnderAds(State::Alive(s->buttons.Of(*e)), State::Alive(s->sliders.Of(*e)),
+                             State::Alive(s->texts.Of(*e)));
         if (!under.empty()) {
             ++f->overlapFrames;
             f->overlaps += static_cast<int>(under.size());

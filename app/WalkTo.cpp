@@ -135,13 +135,7 @@ void WalkTo::Stop() {
 }
 
 const std::vector<bw::Ref<CarController>>& WalkTo::Cars() {
-    if (carsSeenAt_ != engine_.componentsAdded()) {
-        carsSeenAt_ = engine_.componentsAdded();
-        cars_.clear();
-        for (CarController* car : engine_.FindObjectsOfType<CarController>(true))
-            cars_.emplace_back(car);
-    }
-    return cars_;
+    return cars_.Of(engine_);
 }
 
 WalkTo::Mover WalkTo::FindMover() {

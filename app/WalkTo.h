@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FoundObjects.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 
@@ -121,6 +122,5 @@ private:
     double backOffUntil_ = 0.0;  // walk time until which it backs away from one
     glm::vec3 backOffDir_{0.0f};
     double lastFrame_ = -1.0;
-    std::vector<bw::Ref<CarController>> cars_;
-    uint64_t carsSeenAt_ = ~uint64_t{0};
+    bw::FoundObjects<CarController> cars_;
 };

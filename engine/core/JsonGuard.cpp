@@ -13,42 +13,6 @@
 
 namespace bw {
 
-bool CheckJsonLimits(std::string_view text, const JsonLimits& limits, std::string& why) {
-    if (text.size() > limits.maxBytes) {
-        why = "larger than " + std::to_string(limits.maxBytes) + " bytes";
-        return false;
-    }
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        // The parser would take a NUL for the end of the text and accept whatever came before.
-        if (c == '\0') {
-            why = "holds a NUL byte";
-            return false;
-        }
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limits.maxDepth) {
-                why = "nested deeper than " + std::to_string(limits.maxDepth) + " levels";
-                return false;
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
-
 namespace {
 
 using Json = nlohmann::json;

@@ -6,7 +6,7 @@
 
 namespace bw {
 
-// Outside JSON (scene files, scenario files, stored progress...) is checked before it is parsed:
+// Outside JSON (scene files, scenario files, stored progress...) is held to these as it is read:
 // a size cap and a nesting cap keep a hostile or broken file from exhausting memory or the
 // stack later on (dumping and copying JSON recurse).
 struct JsonLimits {
@@ -14,11 +14,9 @@ struct JsonLimits {
     int maxDepth = 64;
 };
 
-// True when `text` stays within the limits and holds no NUL byte (which the parser would take
-// for the end of the text, accepting what came before); otherwise false with a short reason.
-bool CheckJsonLimits(std::string_view text, const JsonLimits& limits, std::string& why);
-
 // Parses within the limits; on failure returns a discarded value and sets `why`. Never throws.
+// Text that is not UTF-8, or holds a NUL byte (which would end it early), is refused; the tree
+// is the one nlohmann's own parser makes of the same text.
 nlohmann::json ParseJsonSafely(std::string_view text, std::string& why,
                                const JsonLimits& limits = {});
 

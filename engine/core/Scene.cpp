@@ -57,6 +57,7 @@ std::unique_ptr<SceneObject> Scene::DetachRoot(SceneObject* root) {
 }
 
 void Scene::AdoptRoot(std::unique_ptr<SceneObject> root) {
+    SceneObject::NotePlacement();
     root->parent_ = nullptr;
     root->SetSceneRecursive(this);
     root->slot_ = roots_.size();

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 #include "engine/core/Engine.h"
@@ -107,7 +108,20 @@ std::unique_ptr<SceneObject> SceneObject::DetachChild(SceneObject* child) {
     return out;
 }
 
+namespace {
+std::atomic<uint64_t> placements{0};
+}  // namespace
+
+uint64_t SceneObject::Placements() {
+    return placements.load(std::memory_order_relaxed);
+}
+
+void SceneObject::NotePlacement() {
+    placements.fetch_add(1, std::memory_order_relaxed);
+}
+
 void SceneObject::AdoptChild(std::unique_ptr<SceneObject> child) {
+    NotePlacement();
     child->parent_ = this;
     child->slot_ = children_.size();
     if (int w = child->transform_.watchedBelow()) transform_.AddWatchedBelow(w);

@@ -70,6 +70,10 @@ public:
     // Moves this object under `parent` (nullptr: to the root of its scene).
     void SetParent(SceneObject* parent, bool worldPositionStays = true);
     Scene* scene() const { return scene_; }
+    // Counts every time an object was placed in a scene or under a parent, in any engine: a
+    // list of found objects taken at one count still holds them in scene order.
+    static uint64_t Placements();
+    static void NotePlacement();
 
     // "/Root/Child/Grandchild".
     std::string path() const;

@@ -14,14 +14,8 @@ UICovers::UICovers(Engine& engine) {
 }
 
 void UICovers::LayoutKeepClear(Engine& engine) {
-    if (keepClearSeenAt_ != engine.componentsAdded()) {
-        keepClearSeenAt_ = engine.componentsAdded();
-        keepClear_.clear();
-        for (UIKeepClear* k : engine.FindObjectsOfType<UIKeepClear>(true))
-            keepClear_.emplace_back(k);
-    }
     const std::vector<UIRect> covers = Current(UIService::ScreenSize());
-    for (const Ref<UIKeepClear>& ref : keepClear_)
+    for (const Ref<UIKeepClear>& ref : keepClear_.Of(engine))
         if (UIKeepClear* k = ref.get(); k && k->isActiveAndEnabled()) k->Layout(covers);
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FoundObjects.h"
 #include "engine/ui/UIRect.h"
 
 namespace bw {
@@ -37,8 +38,7 @@ private:
     Source source_;
     // Every UIKeepClear, shown or not, in scene order; looked up again only when components
     // were added, since a scan of the whole scene every frame costs more than the layout.
-    std::vector<Ref<UIKeepClear>> keepClear_;
-    uint64_t keepClearSeenAt_ = ~uint64_t{0};
+    FoundObjects<UIKeepClear> keepClear_;
 };
 
 }  // namespace bw

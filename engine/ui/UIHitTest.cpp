@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FoundObjects.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -34,11 +35,20 @@ void Walk(SceneObject* o, bool includeInactive, Visit& visit) {
         Walk(ch.get(), includeInactive, visit);
 }
 
+// The engine's canvases, kept between frames: every press and every hidden-control check walks
+// them, and a walk of the whole scene for them each time was most of a press.
+struct Canvases : EngineService {
+    explicit Canvases(Engine&) {}
+    FoundObjects<Canvas> found;
+};
+
 template <class Visit>
 void WalkCanvases(bool includeInactive, Visit&& visit) {
+    Engine& engine = Engine::Current();
     std::vector<Canvas*> canvases;
-    for (Canvas* c : Engine::Current().FindObjectsOfType<Canvas>(includeInactive))
-        if (c->isRootCanvas() && Usable(c, includeInactive)) canvases.push_back(c);
+    for (const Ref<Canvas>& ref : engine.Service<Canvases>().found.Of(engine))
+        if (Canvas* c = ref.get(); c && c->isRootCanvas() && Usable(c, includeInactive))
+            canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder < b->sortingOrder;
     });
