@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FoundObjects.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 
@@ -371,3 +372,34 @@ TEST_F(EngineTest, ComponentsOfMixedSizesKeepTheirContentsThroughChurn) {
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 64, 0u);
     EXPECT_EQ(a->typeName(), "Aligned");
 }
+
+namespace {
+
+// A kept list of found components follows the scene: new ones join, destroyed ones read as
+// null, and an object moved under another parent is found in its new place in scene order.
+TEST_F(EngineTest, FoundObjectsFollowAddedDestroyedAndMovedComponents) {
+    FoundObjects<Quiet> found;
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const Ref<Quiet>& q : found.Of(engine))
+            out.push_back(q ? q->gameObject()->name : "-");
+        return out;
+    };
+    SceneObject* a = engine.CreateObject("A");
+    SceneObject* b = engine.CreateObject("B");
+    a->AddComponent<Quiet>();
+    EXPECT_EQ(names(), std::vector<std::string>({"A"}));
+    b->AddComponent<Quiet>();
+    EXPECT_EQ(names(), std::vector<std::string>({"A", "B"}));
+    a->SetParent(b);  // B, then its child A
+    EXPECT_EQ(names(), std::vector<std::string>({"B", "A"}));
+    SceneObject* c = engine.CreateObject("C");
+    c->AddComponent<Quiet>();
+    c->SetActive(false);  // inactive ones are found too
+    EXPECT_EQ(names(), std::vector<std::string>({"B", "A", "C"}));
+    engine.Destroy(c);
+    Frames(1);
+    EXPECT_EQ(names(), std::vector<std::string>({"B", "A", "-"}));
+}
+
+}  // namespace
