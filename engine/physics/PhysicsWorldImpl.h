@@ -107,7 +107,7 @@ struct PhysicsWorld::Impl {
 
     // What the world keeps on one watched transform: the colliders and the body on its object.
     // Told of every move of the transform or of one above it.
-    struct Watch : TransformWatcher {
+    struct Watch final : TransformWatcher {
         Impl* impl = nullptr;
         Transform* transform = nullptr;
         std::vector<Entry*> entries;
