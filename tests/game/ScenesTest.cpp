@@ -12,6 +12,7 @@
 #include "engine/view/MeshRenderer.h"
 #include "game/GA.h"
 #include "game/GameData.h"
+#include "support/QuietLog.h"
 
 namespace fs = std::filesystem;
 
@@ -38,8 +39,7 @@ TEST(ShippedScenes, EverySceneFileLoadsAndValidates) {
 
 // Models are read on reader threads while the scene is checked; the built scene holds them all.
 TEST(ShippedScenes, TheGameplaySceneHoldsEveryModelItNamesRead) {
-    bw::Log::SetEcho(false);
-    bw::Log::ClearRecent();
+    testsupport::QuietLog quiet;
     bw::Engine engine;
     bw::SceneLoader::Install(engine);
     std::string error;
@@ -53,7 +53,6 @@ TEST(ShippedScenes, TheGameplaySceneHoldsEveryModelItNamesRead) {
     EXPECT_GE(models.size(), 30u);
     for (const bw::Log::Line& l : bw::Log::Recent())
         EXPECT_FALSE(l.error && l.text.find("model '") != std::string::npos) << l.text;
-    bw::Log::SetEcho(true);
 }
 
 // The level-selection grid is written from the gameplay scene's levels: a level added there
