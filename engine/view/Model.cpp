@@ -14,6 +14,10 @@
 #include <system_error>
 #include <thread>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sched.h>
+#endif
+
 #include "engine/core/AssetPaths.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonGuard.h"
@@ -524,9 +528,15 @@ struct ModelStore : EngineService {
     }
 };
 
+// One core is the loading thread's; the readers take what else this process may run on.
 unsigned ReaderCount() {
-    unsigned hw = std::thread::hardware_concurrency();
-    return std::min(kMaxReaders, hw > 1 ? hw - 1 : 0u);
+    unsigned cores = std::thread::hardware_concurrency();
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        cores = static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
+    return std::min(kMaxReaders, cores > 1 ? cores - 1 : 0u);
 }
 
 }  // namespace
