@@ -1,7 +1,6 @@
 #include "engine/core/JsonGuard.h"
 
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 #include <algorithm>
 #include <charconv>
@@ -9,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace bw {
@@ -171,9 +171,14 @@ nlohmann::json ParseJsonSafely(std::string_view text, std::string& why, const Js
     }
     try {
         TreeBuilder builder(limits.maxDepth);
-        rapidjson::MemoryStream bytes(text.data(), text.size());
+        // Read in place, in a copy of the text (ended by its NUL): strings and numbers are then
+        // handed over where they lie, and the reader never needs its own stack, whose first
+        // push does arithmetic on a null pointer in this version.
+        std::string copy(text);
+        rapidjson::InsituStringStream bytes(copy.data());
         rapidjson::Reader reader;
-        constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag;
+        constexpr unsigned kFlags =
+            rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
         rapidjson::ParseResult ok = reader.Parse<kFlags>(bytes, builder);
         if (builder.loneSurrogate) {
             why = "a \\u escape names half of a surrogate pair";
