@@ -72,14 +72,12 @@ public:
     Json root;
     bool tooDeep = false;
 
-    bool Null() { return Put(Json(nullptr)) != nullptr; }
-    bool Bool(bool b) { return Put(Json(b)) != nullptr; }
+    bool Null() { return Put(Json(nullptr)); }
+    bool Bool(bool b) { return Put(Json(b)); }
     // Numbers come as their text (the reader's own conversion of integers past 64 bits is off).
-    bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
-        return Put(Number(s, s + n)) != nullptr;
-    }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool) { return Put(Number(s, s + n)); }
     bool String(const char* s, rapidjson::SizeType n, bool) {
-        return Whole(s, n) && Put(Json(std::string(s, n))) != nullptr;
+        return Whole(s, n) && Put(Json(std::string(s, n)));
     }
     bool StartObject() { return Open(Json::object()); }
     bool Key(const char* s, rapidjson::SizeType n, bool) {
@@ -123,26 +121,26 @@ private:
         return false;
     }
 
-    Json* Put(Json v) {
-        if (open_.empty()) {
-            root = std::move(v);
-            return &root;
-        }
+    // Where the next value goes: the root, the end of the open array, or the key just read.
+    Json& Slot() {
+        if (open_.empty()) return root;
         Json& top = *open_.back();
-        if (top.is_array()) {
-            top.push_back(std::move(v));
-            return &top.back();
-        }
-        *pendingKey_ = std::move(v);
-        return pendingKey_;
+        if (!top.is_array()) return *pendingKey_;
+        top.push_back(nullptr);
+        return top.back();
+    }
+    bool Put(Json v) {
+        Slot() = std::move(v);
+        return true;
     }
     bool Open(Json v) {
         if (static_cast<int>(open_.size()) >= maxDepth_) {
             tooDeep = true;
             return false;
         }
-        Json* at = Put(std::move(v));
-        open_.push_back(at);
+        Json& at = Slot();
+        at = std::move(v);
+        open_.push_back(&at);
         return true;
     }
     bool Close() {

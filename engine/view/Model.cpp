@@ -474,10 +474,21 @@ constexpr unsigned kMaxReaders = 0;
 constexpr unsigned kMaxReaders = 3;
 #endif
 
+// One core is the loading thread's; the readers take what else this process may run on.
+unsigned ReaderCount() {
+    unsigned cores = std::thread::hardware_concurrency();
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        cores = static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
+    return std::min(kMaxReaders, cores > 1 ? cores - 1 : 0u);
+}
+
 // One engine's models; dropped when the asset folders move. Requested models are read by up to
 // three threads (fewer on small machines), which end when nothing is left to read.
 struct ModelStore : EngineService {
-    explicit ModelStore(Engine&) {}
+    explicit ModelStore(Engine&) : readerLimit(ReaderCount()) {}
     ~ModelStore() override {
         std::unique_lock lock(mutex);
         queue.clear();
@@ -493,6 +504,7 @@ struct ModelStore : EngineService {
     std::deque<std::pair<std::string, std::shared_ptr<Entry>>> queue;  // full file names
     std::vector<std::thread> readers;
     unsigned reading = 0;  // readers still running
+    const unsigned readerLimit;
 
     // Under the lock.
     void Refresh(uint64_t now) {
@@ -528,17 +540,6 @@ struct ModelStore : EngineService {
     }
 };
 
-// One core is the loading thread's; the readers take what else this process may run on.
-unsigned ReaderCount() {
-    unsigned cores = std::thread::hardware_concurrency();
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-    cpu_set_t allowed;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
-        cores = static_cast<unsigned>(CPU_COUNT(&allowed));
-#endif
-    return std::min(kMaxReaders, cores > 1 ? cores - 1 : 0u);
-}
-
 }  // namespace
 
 void ModelCache::SetDirectory(const std::string& dir) {
@@ -563,7 +564,7 @@ void ModelCache::Request(const std::string& path) {
     std::unique_lock lock(s.mutex);
     s.Refresh(paths.generation());
     if (s.models.count(path)) return;
-    unsigned readers = ReaderCount();
+    const unsigned readers = s.readerLimit;
     if (readers == 0) return;  // read when it is asked for
     auto entry = std::make_shared<Entry>();
     entry->model->SetPath(path);
